@@ -1,0 +1,41 @@
+# One command to play, one to test. Both install what the machine lacks first.
+JOBS ?= $(shell nproc)
+ARGS ?=
+BIN_DEV := build/dev/bubble
+
+.PHONY: deps build play test test-dev test-asan bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+play: build
+	$(BIN_DEV) $(ARGS)
+
+test-dev: build
+	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600
+
+# The sanitizer run goes first so the last lines printed are the main suite's count.
+test: test-asan test-dev
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@for f in build/fuzz/tests/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=20 tests/fuzz/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build

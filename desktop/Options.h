@@ -1,0 +1,22 @@
+#pragma once
+// Command-line flags of the desktop program.
+#include <optional>
+#include <string>
+
+struct Options {
+    std::optional<int> level;           // --level N: straight into that battle
+    std::string mode = "story";         // --mode story|endless|counter
+    bool autoplay = false;              // --autoplay: the bot plays
+    std::optional<unsigned long> seed;  // --seed N
+    bool headless = false;              // --headless: no window, fixed steps
+    std::string screenshot;             // --screenshot FILE: write the frame after --frames N
+    int frames = -1;                    // --frames N: stop after N frames (-1: run until closed)
+    std::string dataDir;                // --data-dir DIR: where the profile lives
+    bool gallery = false;               // --gallery: page through every asset
+    int width = 480, height = 720;      // --size WxH: window size in pixels
+    bool help = false;
+    std::string error;                  // set when the flags cannot be understood
+};
+
+Options parseOptions(int argc, char** argv);
+const char* optionsUsage();

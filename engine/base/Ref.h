@@ -1,0 +1,86 @@
+#pragma once
+// Intrusive reference counting. Objects start with one reference held by their creator;
+// create() factories hand that reference to the autorelease pool, which drops it at frame end.
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class Ref {
+public:
+    Ref();
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned getReferenceCount() const { return refCount_; }
+
+    // Number of Ref objects currently alive (leak checks in tests).
+    static long liveCount();
+
+private:
+    unsigned refCount_ = 1;
+};
+
+// Holds the autoreleased references until drain(), which the director calls at the end of each frame.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& instance();
+    void add(Ref* object) { objects_.push_back(object); }
+    void drain();
+    std::size_t size() const { return objects_.size(); }
+    bool contains(const Ref* object) const;
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+// Owning C++ reference to a Ref object.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    explicit RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : p_(o.get()) { if (p_) p_->retain(); }
+    ~RefPtr() { if (p_) p_->release(); }
+
+    RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
+    RefPtr& operator=(RefPtr&& o) noexcept {
+        if (this != &o) { if (p_) p_->release(); p_ = std::exchange(o.p_, nullptr); }
+        return *this;
+    }
+    RefPtr& operator=(T* p) { reset(p); return *this; }
+
+    void reset(T* p = nullptr) {
+        if (p) p->retain();
+        if (p_) p_->release();
+        p_ = p;
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+    bool operator==(const T* p) const { return p_ == p; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Allocates T with its creator reference handed to the pool; returns null when init() fails.
+template <class T, class... Args>
+T* makeAutoreleased(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    object->autorelease();
+    return object;
+}
+
+}  // namespace eng

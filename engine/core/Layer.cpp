@@ -1,0 +1,122 @@
+#include "engine/core/Layer.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Scene* Scene::create() {
+    Scene* s = new Scene();
+    if (!s->init()) {
+        delete s;
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+bool Scene::init() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer* Layer::create() {
+    Layer* l = new Layer();
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Layer::init() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer::~Layer() {
+    Director* d = Director::getInstance();
+    d->getTouchDispatcher()->removeDelegate(this);
+    d->getKeypadDispatcher()->removeDelegate(this);
+}
+
+void Layer::registerWithTouchDispatcher() {
+    // No owner retain: the layer unregisters itself on exit.
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_, swallows_);
+}
+
+void Layer::unregisterTouch() { Director::getInstance()->getTouchDispatcher()->removeDelegate(this); }
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (enabled == touchEnabled_) return;
+    touchEnabled_ = enabled;
+    if (!running_) return;
+    if (enabled) registerWithTouchDispatcher();
+    else unregisterTouch();
+}
+
+void Layer::setTouchPriority(int priority) {
+    touchPriority_ = priority;
+    auto* td = Director::getInstance()->getTouchDispatcher();
+    if (td->isRegistered(this)) td->setPriority(priority, this);
+}
+
+void Layer::setSwallowsTouches(bool swallows) {
+    if (swallows_ == swallows) return;
+    swallows_ = swallows;
+    if (running_ && touchEnabled_) {
+        unregisterTouch();
+        registerWithTouchDispatcher();
+    }
+}
+
+void Layer::setKeypadEnabled(bool enabled) {
+    if (enabled == keypadEnabled_) return;
+    keypadEnabled_ = enabled;
+    if (!running_) return;
+    auto* kd = Director::getInstance()->getKeypadDispatcher();
+    if (enabled) kd->addDelegate(this);
+    else kd->removeDelegate(this);
+}
+
+void Layer::onEnter() {
+    if (touchEnabled_) registerWithTouchDispatcher();
+    if (keypadEnabled_) Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+    Node::onEnter();
+}
+
+void Layer::onExit() {
+    unregisterTouch();
+    Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+    Node::onExit();
+}
+
+ColorLayer* ColorLayer::create(Color4B color) {
+    Size s = Director::getInstance()->getWinSize();
+    return create(color, s.width, s.height);
+}
+
+ColorLayer* ColorLayer::create(Color4B color, float w, float h) {
+    ColorLayer* l = new ColorLayer();
+    if (!l->initWithColor(color, w, h)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool ColorLayer::initWithColor(Color4B color, float w, float h) {
+    Layer::init();
+    color_ = Color3B(color.r, color.g, color.b);
+    opacity_ = color.a;
+    setContentSize({w, h});
+    return true;
+}
+
+}  // namespace eng
