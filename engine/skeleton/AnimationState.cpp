@@ -12,6 +12,8 @@ namespace {
 constexpr float kNever = std::numeric_limits<float>::infinity();
 // Enough for any sane chain of entries within one frame; protects against pathological loops.
 constexpr int kMaxStepsPerUpdate = 256;
+// Frame times summed in floats land a hair before an animation's end; such a frame still reaches it.
+constexpr float kTimeEpsilon = 1e-5f;
 }  // namespace
 
 float TrackEntry::animationTime() const {
@@ -129,12 +131,12 @@ void AnimationState::update(float dt) {
         float completion = nextCompletion(e);
         float startNext = queue_.empty() ? kNever : startTimeOf(queue_.front(), e);
         float event = std::min(completion, startNext);
-        if (event > target) {
+        if (event > target + kTimeEpsilon) {
             e.time = target;
             break;
         }
         e.time = std::max(e.time, event);
-        left = target - e.time;
+        left = std::max(0.f, target - e.time);
         if (completion <= startNext) {
             ++e.completed;
             if (e.duration() <= 0) e.zeroCompletedThisUpdate = true;
