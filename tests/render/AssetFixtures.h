@@ -1,6 +1,8 @@
 #pragma once
 // Small pictures, sheets and fonts written into a test's directory, so rendering tests know every
 // pixel they look at. Shared by the headless and the screenshot tests (header only).
+#include <zlib.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,6 +45,19 @@ inline std::vector<uint8_t> readBytes(const std::string& path) {
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// A raw PVR file in the .pvr.ccz framing (16-byte header, one zlib stream).
+inline std::vector<uint8_t> cczWrap(const std::vector<uint8_t>& pvr) {
+    uLongf packed = compressBound(static_cast<uLong>(pvr.size()));
+    std::vector<uint8_t> out(16 + packed, 0);
+    out[0] = 'C', out[1] = 'C', out[2] = 'Z', out[3] = '!';
+    out[7] = 2;
+    auto n = static_cast<uint32_t>(pvr.size());
+    out[12] = uint8_t(n >> 24), out[13] = uint8_t(n >> 16), out[14] = uint8_t(n >> 8), out[15] = uint8_t(n);
+    compress(out.data() + 16, &packed, pvr.data(), static_cast<uLong>(pvr.size()));
+    out.resize(16 + packed);
+    return out;
 }
 
 // Colours of the fixtures.
