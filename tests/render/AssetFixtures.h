@@ -143,13 +143,13 @@ inline void writeBitmapFont(const std::string& dir) {
                                      chars + "kernings count=1\nkerning first=65 second=66 amount=-2\n");
 }
 
-// digits.png: ten cells of 12 x 16 for '0'..'9', each white with its index in cells' first column
-// of pixels coded as the red channel (cell k has red = 20 * k at x = 0).
+// digits.png: ten cells of 12 x 16 for '0'..'9', each white with its index in the first two
+// columns coded as the red channel (cell k has red = 20 * k at x = 0 and 1).
 inline void writeDigits(const std::string& dir) {
     Canvas c(120, 16);
     for (int k = 0; k < 10; ++k) {
         c.fill(k * 12, 0, 12, 16, kWhite);
-        c.fill(k * 12, 0, 1, 16, eng::Color4B(static_cast<uint8_t>(20 * k), 0, 0, 255));
+        c.fill(k * 12, 0, 2, 16, eng::Color4B(static_cast<uint8_t>(20 * k), 0, 0, 255));
     }
     writePng(dir + "/digits.png", c);
 }
