@@ -211,8 +211,8 @@ TEST_F(BubbleTest, BulletDamageAndTimeBombFuse) {
     seconds(3.f);
     EXPECT_EQ(calls, 1);
 
-    BulletBubble* orphan = BulletBubble::create(nullptr, TYPE_BULLET, SKILL_TIMEBLT);
-    scene->addChild(orphan);
+    eng::RefPtr<BulletBubble> orphan(BulletBubble::create(nullptr, TYPE_BULLET, SKILL_TIMEBLT));
+    scene->addChild(orphan.get());
     orphan->setBombTime(1.f);
     orphan->runTimeBomb();
     seconds(1.1f);
