@@ -42,13 +42,14 @@ public:
 
     void update(float dt) override {}
 
+    BubleType m_bubbleType = TYPE_NO;
+    BubbleSkill m_bubbleSkill = SKILL_NONE;
+
 protected:
     AllBubbles() = default;
     // Shows the named frame; false (logged) when it cannot be found.
     bool showFrame(const std::string& name);
 
-    BubleType m_bubbleType = TYPE_NO;
-    BubbleSkill m_bubbleSkill = SKILL_NONE;
     // Scratch strings of the naming rule.
     std::string m_prefixName;
     std::string m_suffixName;

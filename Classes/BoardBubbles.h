@@ -50,14 +50,7 @@ public:
     // One hit on a stone: after three it turns into a coin bubble.
     void atkShihua();
 
-protected:
-    BoardBubbles() = default;
-    bool initBoardBubble(BubleType type, BubbleSkill skill);
-    void mubanTick();
-    void bianseTick();
-    void ciliTick();
-    void playChangeFade(eng::Node* target, float fadeOut, float fadeIn);
-
+    // The cell and obstacle state; the battle reads these directly.
     bool m_isMagnetic = false;
     BubleType m_bottleType = TYPE_YELLOW;
     bool m_isShihua = false;
@@ -72,4 +65,12 @@ protected:
     bool m_hasChose = false;
     bool m_linkHead = false;
     int m_rowIndex = 0, m_columnIndex = 0;
+
+protected:
+    BoardBubbles() = default;
+    bool initBoardBubble(BubleType type, BubbleSkill skill);
+    void mubanTick();
+    void bianseTick();
+    void ciliTick();
+    void playChangeFade(eng::Node* target, float fadeOut, float fadeIn);
 };
