@@ -182,6 +182,17 @@ TEST_F(ActionTest, ANodeRemovedByItsOwnActionGoesSafelyAndStopsTheRest) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(ActionTest, AnActionMayDestroyAnotherNodeWhoseActionsAreStillToRun) {
+    Node* killer = addNode();
+    Node* victim = addNode();
+    victim->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
+    frames(1);
+    killer->runAction(CallFunc::create([victim] { victim->removeFromParent(); }));  // its last owner
+    frames(2);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(director()->getActionManager()->actionCount(), 0u);
+}
+
 TEST_F(ActionTest, StopAllActionsAndPlaceShowHideAndClones) {
     Node* n = addNode();
     n->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
