@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/services/HttpClient.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 
 namespace {
@@ -86,4 +87,14 @@ void BM_HttpSendAndDeliver(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpSendAndDeliver);
 
+}  // namespace
+
+namespace {
+// The way game code reads: through getInstance() every time.
+void BM_StoreReadThroughInstance(benchmark::State& state) {
+    eng::FileUtils::getInstance()->setWritablePath(benchDir());
+    eng::KeyValueStore::getInstance()->setIntegerForKey("mapLevel", 3);
+    for (auto _ : state) benchmark::DoNotOptimize(eng::KeyValueStore::getInstance()->getIntegerForKey("mapLevel", 1));
+}
+BENCHMARK(BM_StoreReadThroughInstance);
 }  // namespace
