@@ -64,6 +64,8 @@ public:
     // Where a particle is now, in world coordinates, following the position type.
     Vec2 worldPositionOf(const Particle& p) const;
 
+    // Simulation restarts with the system entering a tree, also after a removal that cleaned it up.
+    void onEnter() override;
     void update(float dt) override;
 
 protected:

@@ -110,6 +110,11 @@ float SkeletonAnimation::getCurrentDuration() const {
     return e ? e->duration() : 0;
 }
 
+void SkeletonAnimation::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
 void SkeletonAnimation::update(float dt) {
     // A completion listener may remove this node from its parent; stay alive until the update ends.
     retain();

@@ -55,6 +55,8 @@ public:
     void setBlendFunc(BlendFunc f) { blendOverride_ = f; hasBlendOverride_ = true; }
     BlendFunc getBlendFunc() const { return hasBlendOverride_ ? blendOverride_ : BlendFunc::alphaPremultiplied(); }
 
+    // Playback restarts with the node entering a tree, also after a removal that cleaned it up.
+    void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 

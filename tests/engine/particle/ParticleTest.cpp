@@ -198,13 +198,20 @@ TEST_F(ParticleTest, TimedRemovalEndsAnEndlessSystem) {
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
-TEST_F(ParticleTest, ASystemOutOfTheTreeWaits) {
+TEST_F(ParticleTest, ASystemOutOfTheTreeWaitsAndResumesInANewParent) {
     RefPtr<ParticleSystemQuad> fx(make({}));
     frames(30);
     EXPECT_EQ(fx->getParticleCount(), 0u);
     screen->addChild(fx.get());
     frames(30);
     EXPECT_GT(fx->getParticleCount(), 0u);
+    // Moved to another parent (a removal with cleanup first): it keeps simulating there.
+    fx->removeFromParent();
+    frames(30);
+    std::size_t before = fx->getParticleCount();
+    scene->addChild(fx.get());
+    frames(30);
+    EXPECT_GT(fx->getParticleCount(), before);
 }
 
 TEST_F(ParticleTest, PositionTypesDecideWhatParticlesFollow) {
