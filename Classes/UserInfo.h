@@ -1,0 +1,226 @@
+#pragma once
+// The player's profile: every persisted value of the game lives in the engine's key-value store
+// under a key only this class knows, plus the in-memory state that screens hand to each other and
+// to the battle. One instance for the whole process (shardUserInfo), main thread only.
+//
+// Getters of persisted values read the store each time; setters write and flush at once. A stored
+// value in the wrong format reads as its default, with a log line. Debits that would take a
+// balance below zero are refused (false, nothing written).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+class UserInfo : public eng::Node {
+public:
+    static UserInfo* shardUserInfo();
+    // Tests and tools only: forgets the shared profile so the next shardUserInfo() builds a new one
+    // over the store as it is then (first-run initialisation included).
+    static void resetShared();
+
+    // --- currencies and stamina ---------------------------------------------------------------
+    float getGameMoney();
+    void setGameMoney(float coins);  // negative values store 0
+    // Stores the current coins truncated to an integer plus d; refused when the result is negative.
+    bool addGameMoney(float d);
+    int getGameZuan();  // the stored float, truncated
+    bool addGameZuan(int d);
+    float getChongzhiMoney();
+    bool addChongzhiMoney(float d);
+    int getGameHp();
+    void setGameHp(int hp);  // stores min(hp, 120), never below 0
+    void addGameHp(int d);
+    int getGoodNumByID(int id);
+    // Bag count of goods id plus d (d may be negative); refused when the count would drop below 0.
+    bool addGoodData(int id, int d);
+    int getGameChoujiangJuan();  // lottery tickets, goods id 19
+
+    // --- progress and records -----------------------------------------------------------------
+    int getGameLevel();
+    void setGameLevel(int level);
+    // (stars 0..3, best score) of a story level; "0,0" when never played.
+    std::pair<int, float> getLevelData(int lv);
+    // Keeps the larger score and the larger star count, independently.
+    void setLevelData(int lv, float score, int stars);
+    int getAllStarts();
+    void addAllStars(int d);
+    int getMaxScore();
+    void setMaxScore(int score);  // raise-only
+    int getMaxZoomNum();
+    void setMaxZoomNum(int num);  // raise-only
+    float getMaxDis();
+    void setMaxDis(float dis);  // raise-only
+    // Raw upgrade records (numbers: upgrade tracks). i is the car 1..3.
+    std::string getCarInfo(int i);
+    void setCarInfo(const std::string& info, int i);
+    std::string getPaoInfo();
+    void setPaoInfo(const std::string& info);
+    std::string getMaoInfo();
+    void setMaoInfo(const std::string& info);
+    std::string getChengjiuData();
+    int getChengjiuDataByKey(int k);  // counter k 1..11; 0 for any other k
+    void setChengjiuData(int k, int v);
+    int getCurrentCar();  // "currentCarKey" clamped to 0..2
+    void setCurrentCar(int car);
+    int getFalaliLock();
+    void setFalaliLock(int unlocked);
+    int getLaoyecheLock();
+    void setLaoyecheLock(int unlocked);
+
+    // --- battle hand-over (in memory) ---------------------------------------------------------
+    void setIsWin(bool win) { m_isWin = win; }
+    bool getIsWin() const { return m_isWin; }
+    void setWinStarNum(int stars) { m_winStarNum = stars; }
+    int getWinStarNum() const { return m_winStarNum; }
+    void setCurScore(float score) { m_curScore = score; }
+    float getCurScore() const { return m_curScore; }
+    // Kept only when the battle was won (and then also offered to setMaxScore).
+    void setCurMoney(float money);
+    float getCurMoney() const { return m_isWin ? m_curMoney : 0.f; }
+
+    // --- identity -----------------------------------------------------------------------------
+    // 0 until the server gave an id; asks for a login while it is 0.
+    int getUserId();
+    void setUserId(int id);
+    std::string getUserName();  // "moren" when none is stored
+    void setUserName(const char* name);
+    int getUserIconId();
+    void setUserIconID(int id);
+    std::string getUserIcon();  // "touxiang_01.png" when none is stored
+    void setUserIcon(const char* icon);
+    std::string getMacAdress();
+    void setMacAdress(const std::string& mac);
+
+    // --- flags, tutorial and first-time hints -------------------------------------------------
+    int getSaveStage();  // "isHaveSaveFile": 0 nothing stored, 1 first run ... 4 first battle
+    void setSaveStage(int stage);
+    bool getXinShou();
+    void setXinShou(bool v);
+    bool getShouChong();
+    void setShouChong(bool v);
+    bool getNoEndJiesuo();
+    void setNoEndJiesuo(bool v);
+    bool getCountJiesuo();
+    void setCountJiesuo(bool v);
+    bool getBuyDaoJuLan();
+    void setBuyDaoJuLan(bool v);
+    bool getFirstIntoGame();
+    void setFirstIntoGame(bool v);
+    int getTeachCard();
+    void setTeachCard(int v);
+    int getTishi();  // "TishiNewBubble": highest level whose new bubble has been revealed
+    void setTishi(int v);
+    int getJxlv();
+    void setJxlv(int v);
+    int getJiaoXueStep();
+    void setJiaoXueStep(int v);
+    bool getNoEndTeach();
+    void setNoEndTeach(bool v);
+    bool getCounterTeach();
+    void setCounterTeach(bool v);
+    bool getMiaozhunxianTeach();
+    void setMiaozhunxianTeach(bool v);
+    bool getColorModelTeach();
+    void setColorModelTeach(bool v);
+    bool getUpdateTeach();
+    void setUpdateTeach(bool v);
+    bool getMusicSwitch();  // "opMusic"
+    void setMusicSwitch(bool on);
+    bool getSoundSwitch();  // "opSoundEffect"
+    void setSoundSwitch(bool on);
+
+    // --- sign-in ------------------------------------------------------------------------------
+    int getQian_day();
+    void setQian_day(int days);
+    long getFirstQian_time();  // seconds since the epoch; 0 when never set
+    void setFirstQian_time(long seconds);
+    long getLastQian_time();
+    void setLastQian_time(long seconds);
+
+    // --- stamina clock moment (the clock's arithmetic lives with the stamina rules) ------------
+    struct ClockMoment {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    };
+    bool getClockStarted();  // "TIME"
+    ClockMoment getClockMoment();
+    void setClockMoment(const ClockMoment& m);  // also sets "TIME"
+
+    // --- derived lists ------------------------------------------------------------------------
+    // One-time gift packs bought: {pack 1, pack 3, pack 2}, 1 = bought.
+    std::vector<int> getlockLibaoVecInfo();
+    void setlockLibaoInfo(const std::vector<int>& flags);
+    // Eighteen availability marks of the shop and bag items.
+    std::vector<int> getLockDaojuInfo();
+    // Gift pack (1..4) to recommend.
+    int getTuijianLibao();
+
+    // --- bubble sheets ------------------------------------------------------------------------
+    // Loads the bubble sheet for (entry mode, level model) unless it is already loaded.
+    void addSpriteCache(int mode, int model);
+    // The bubble sheet in use (without extension); "allBubbles01" when none was chosen.
+    std::string getBubbleSheet() const { return m_bubbleSheet.empty() ? "allBubbles01" : m_bubbleSheet; }
+
+    // Local time as "Y-M-D%20HH:MM:SS" (the %20 is a URL-encoded blank).
+    std::string getCurTimeString();
+
+    // Server client hook: request type 0 is the login. Filled by the server protocol.
+    void sendDataToServer(int type);
+
+    // --- in-memory state (not persisted unless a key is named) --------------------------------
+    bool m_musicPreloaded = false;
+    bool m_musicOn = true, m_soundOn = true;
+    int m_tuijianLibaoId = -1;
+    bool m_libao1Shown = true;
+    bool m_gotReply = false;
+    int64_t m_serverTime = 0;
+    int m_userId = 0;
+    std::string m_oldUserName;
+    std::string m_userName = "默认";
+    int m_userIconId = 0;
+    std::string m_userIcon;
+    std::string m_serverReply;
+    int m_failCount = 0;
+    int m_killNum = 0;
+    float m_runDistance = 0;
+    int m_gameHp = 0;
+    int m_playModel = -1;  // -1 none, 10 story, 11 counter-attack, 12 endless
+    int m_teachCard = 0, m_tishiNewBubble = 0, m_mapLevel = 0;
+    bool m_backFromBattle = false;
+    std::string m_bubbleSheet;
+    int m_curLevel = 1;
+    int m_winHpReward = 0;
+    float m_curMoney = 0;
+    float m_curScore = 0;
+    bool m_isWin = false;
+    int m_winStarNum = 0;
+    bool m_buyDaoJuLan = false, m_xinShou = false;
+    bool m_targetShowing = false;
+    bool m_noEndJiesuo = false, m_countJiesuo = false;
+    std::vector<int> m_battleItems, m_battleItems2;
+    std::string m_payDate;
+    int m_fallBuyCount = 0, m_fallBuyMark = 0;
+    int m_payIndex = 0;
+    float m_payMoney = 0, m_payCoin = 0;
+    std::string m_channel;
+    std::string m_payOrderNo;
+    std::string m_tdOrderId;
+    int m_sdkType = 0;
+    bool m_paying = false;
+    bool m_libaoPopOpen = false;
+
+    // Profile limits.
+    static constexpr int kMaxGameHp = 120;
+    static constexpr int kChengjiuCount = 11;
+
+private:
+    UserInfo();
+    ~UserInfo() override;
+    void checkSaveFile();
+    void addCommonSpriteCaches();
+    // The stamina clock keeps the phase of its running period here after a change.
+    void keepStaminaPhase();
+
+    bool m_resetting = false;
+};
