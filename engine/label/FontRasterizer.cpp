@@ -24,6 +24,7 @@ void FontRasterizer::setFontFile(const std::string& path) {
     if (face_) FT_Done_Face(face(face_));
     face_ = nullptr;
     path_ = path;
+    advances_.clear();
     tried_ = false;
     currentSize_ = 0;
 }
@@ -62,10 +63,15 @@ bool FontRasterizer::setSize(int px) {
 
 float FontRasterizer::advance(char32_t c, int px) {
     if (c == '\n') return 0;
-    if (!setSize(px)) return isCjk(c) ? static_cast<float>(px) : px * 0.55f;
-    FT_Face f = face(face_);
-    if (FT_Load_Char(f, c, FT_LOAD_DEFAULT) != 0) return px * 0.5f;
-    return static_cast<float>(f->glyph->advance.x) / 64.f;
+    uint64_t key = (static_cast<uint64_t>(px) << 32) | c;
+    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    float a;
+    if (!setSize(px)) a = isCjk(c) ? static_cast<float>(px) : px * 0.55f;
+    else if (FT_Load_Char(face(face_), c, FT_LOAD_DEFAULT) != 0) a = px * 0.5f;
+    else a = static_cast<float>(face(face_)->glyph->advance.x) / 64.f;
+    if (advances_.size() > 20000) advances_.clear();  // many sizes and scripts: start over
+    advances_[key] = a;
+    return a;
 }
 
 float FontRasterizer::lineHeight(int px) {

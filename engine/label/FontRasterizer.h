@@ -3,6 +3,7 @@
 // opened every call still works: advances are estimated and nothing is drawn (logged once).
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -32,6 +33,7 @@ private:
     void* face_ = nullptr;     // FT_Face
     bool tried_ = false;
     int currentSize_ = 0;
+    std::unordered_map<uint64_t, float> advances_;  // (pixel size, character) -> advance
 };
 
 }  // namespace eng
