@@ -89,6 +89,7 @@ TEST_F(HttpClientTest, EveryOutcomeOfARealTransferIsDeliveredInTheFrame) {
         {"refused", "http://127.0.0.1:" + std::to_string(refused.port()) + "/echo", HttpMethod::Post, "x", 0, false,
          0, "onnect", ""},
         {"timeout", server.url("/slow?ms=5000"), HttpMethod::Get, "", 0.3f, false, 0, "timed out", ""},
+        {"not http", "file:///etc/hostname", HttpMethod::Get, "", 0, false, 0, "rotocol", ""},
     };
     runScene();
     for (const Case& c : cases) {
@@ -113,7 +114,7 @@ TEST_F(HttpClientTest, EveryOutcomeOfARealTransferIsDeliveredInTheFrame) {
         EXPECT_TRUE(r->onMainThread);
         EXPECT_TRUE(r->duringFrame);
     }
-    EXPECT_EQ(replies.back().tag, "timeout");
+    EXPECT_EQ(replies.back().tag, "timeout");  // the slowest
     EXPECT_EQ(client()->pendingCount(), 0u);
 }
 
