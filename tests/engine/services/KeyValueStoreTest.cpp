@@ -121,6 +121,19 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveAKilledWriter) {
     EXPECT_EQ(damagedCopies(), 0);
 }
 
+TEST_F(KeyValueStoreTest, UnflushedWritesAreKeptWhenTheProgramEndsNormally) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore::openAt(dbPath())->setIntegerForKey("noFlush", 7);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(KeyValueStore::openAt(dbPath())->getIntegerForKey("noFlush", 0), 7);
+}
+
 TEST_F(KeyValueStoreTest, AnEmptyFileReadsDefaultsAndTakesWrites) {
     { std::ofstream(dbPath(), std::ios::binary); }
     KeyValueStore* s = KeyValueStore::openAt(dbPath());
