@@ -145,6 +145,16 @@ TEST_F(KeyValueStoreTest, AnEmptyFileReadsDefaultsAndTakesWrites) {
     EXPECT_EQ(damagedCopies(), 0);
 }
 
+TEST_F(KeyValueStoreTest, AnUnusableDirectoryKeepsValuesForTheSession) {
+    { std::ofstream(dataDir + "/notADir") << "x"; }
+    KeyValueStore* s = KeyValueStore::openAt(dataDir + "/notADir/profile.sqlite");
+    EXPECT_TRUE(logged("keeping values in memory only"));
+    s->setIntegerForKey("level", 4);
+    s->flush();
+    EXPECT_EQ(s->getIntegerForKey("level", 0), 4);
+    EXPECT_EQ(damagedCopies(), 0);
+}
+
 TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshOneStarted) {
     auto scribble = [](const std::string& path, long offset, long length) {
         std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
