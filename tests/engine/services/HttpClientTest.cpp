@@ -129,6 +129,18 @@ TEST_F(HttpClientTest, RepliesComeInTheOrderTheyArrive) {
     EXPECT_TRUE(replies[1].succeeded);
 }
 
+TEST(UrlEncode, QueryValuesCannotChangeTheRequest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abcXYZ019-._~", "abcXYZ019-._~"},
+        {"2026-01-01 12:00:00", "2026-01-01%2012%3A00%3A00"},
+        {"a&b=c#d%e?f/g+h", "a%26b%3Dc%23d%25e%3Ff%2Fg%2Bh"},
+        {"\xE4\xBD\xA0", "%E4%BD%A0"},
+        {std::string("nul\0byte", 8), "nul%00byte"},
+        {"", ""},
+    };
+    for (auto& [in, out] : cases) EXPECT_EQ(urlEncode(in), out) << in;
+}
+
 class Screen : public Layer {
 public:
     static Screen* create() { return makeAutoreleased<Screen>(); }
