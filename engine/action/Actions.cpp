@@ -14,10 +14,18 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-std::vector<FiniteTimeAction*> nonNull(const std::vector<FiniteTimeAction*>& actions) {
+// The children a container can drive: nulls are skipped, and an endless action cannot be one
+// (containers play children by progress, which an endless action does not have).
+std::vector<FiniteTimeAction*> playable(const std::vector<FiniteTimeAction*>& actions, const char* container) {
     std::vector<FiniteTimeAction*> out;
-    for (FiniteTimeAction* a : actions)
-        if (a) out.push_back(a);
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        if (dynamic_cast<RepeatForever*>(a)) {
+            logError("%s: a RepeatForever cannot be inside it; run it separately (e.g. from a CallFunc)", container);
+            continue;
+        }
+        out.push_back(a);
+    }
     return out;
 }
 
@@ -247,7 +255,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     Sequence* s = new Sequence();
     double end = 0;
-    for (FiniteTimeAction* a : nonNull(actions)) {
+    for (FiniteTimeAction* a : playable(actions, "Sequence")) {
         s->actions_.emplace_back(a);
         end += a->getDuration();
         s->ends_.push_back(end);
@@ -314,7 +322,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     Spawn* s = new Spawn();
     float longest = 0;
-    for (FiniteTimeAction* a : nonNull(actions)) {
+    for (FiniteTimeAction* a : playable(actions, "Spawn")) {
         s->actions_.emplace_back(a);
         longest = std::max(longest, a->getDuration());
     }
@@ -371,8 +379,8 @@ Spawn* Spawn::reverse() const {
 }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    if (!action) {
-        logError("Repeat: null action");
+    if (playable({action}, "Repeat").empty()) {
+        logError("Repeat: no action to repeat");
         return nullptr;
     }
     ENG_MAKE(Repeat, action->getDuration() * static_cast<float>(times), a->inner_.reset(action), a->times_ = times);

@@ -154,6 +154,11 @@ TEST_F(ActionTest, InstantsInContainersFireOnceEachInOrderWhateverTheFrameLength
     n->stopAllActions();
     frames(3);
     EXPECT_EQ(std::count(log.begin(), log.end(), 'f'), 3);
+
+    // An endless action has no progress for a container to follow: refused, loudly.
+    Sequence* s = Sequence::create(DelayTime::create(0.2f), RepeatForever::create(mark('z')));
+    EXPECT_EQ(s->getActionCount(), 1u);
+    EXPECT_TRUE(logged("RepeatForever cannot be inside"));
 }
 
 TEST_F(ActionTest, ANodeRemovedByItsOwnActionGoesSafelyAndStopsTheRest) {
