@@ -9,6 +9,10 @@
 namespace eng {
 
 namespace {
+// Progress arrives as a float; a child due exactly at a frame boundary must not slip a frame.
+constexpr double kTimeTolerance = 1e-6;   // seconds
+constexpr double kCycleTolerance = 1e-5;  // fractions of a cycle
+
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     float v = a + (static_cast<float>(b) - a) * t;
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -288,7 +292,7 @@ void Sequence::update(float t) {
             currentStarted_ = true;
         }
         const double start = ends_[current_] - child->getDuration();
-        if (atEnd || time >= ends_[current_]) {
+        if (atEnd || time + kTimeTolerance >= ends_[current_]) {
             child->update(1);
             if (!target_) return;  // the child removed our node: we were stopped
             child->stop();
@@ -355,7 +359,7 @@ void Spawn::update(float t) {
         if (finished_[i]) continue;
         FiniteTimeAction* child = actions_[i].get();
         const float d = child->getDuration();
-        if (t >= 1 || duration_ <= 0 || d <= 0 || time >= d) {
+        if (t >= 1 || duration_ <= 0 || d <= 0 || time + kTimeTolerance >= d) {
             finished_[i] = true;
             child->update(1);
             if (!target_) return;
@@ -405,7 +409,7 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     // Cycles run so far, as a real number; every completed cycle ends with exactly 1.
     const double cycles = (t >= 1 || inner_->getDuration() <= 0) ? times_ : static_cast<double>(t) * times_;
-    while (target_ && completed_ < times_ && cycles >= completed_ + 1) {
+    while (target_ && completed_ < times_ && cycles + kCycleTolerance >= completed_ + 1) {
         inner_->update(1);
         if (!target_) return;
         inner_->stop();
@@ -416,7 +420,10 @@ void Repeat::update(float t) {
             innerRunning_ = true;
         }
     }
-    if (target_ && innerRunning_) inner_->update(static_cast<float>(cycles - completed_));
+    if (!target_ || !innerRunning_) return;
+    double local = cycles - completed_;
+    if (completed_ > 0) local = std::max(local, 0.0);  // eases may pull time back before this cycle
+    inner_->update(static_cast<float>(local));
 }
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
