@@ -97,9 +97,14 @@ std::string FileUtils::getWritablePath() const {
         else if (home && *home) dir = std::string(home) + "/.local/share/bubble";
         else dir = "./bubble-data";
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) logError("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+    // Created once per path: the key-value store asks for this path on every access.
+    static std::string created;
+    if (dir != created) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) logError("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+        else created = dir;
+    }
     return withSlash(dir);
 }
 

@@ -18,8 +18,10 @@ namespace {
 // Never destroyed: the exit handler that removes the directory still needs its name.
 const std::string& workDir() {
     static const std::string* dir = [] {
-        auto* d = new std::string(
-            (fs::temp_directory_path() / ("bubble-fuzz-kvstore-" + std::to_string(getpid()))).string());
+        // Memory-backed when the machine has it: every input syncs the file several times.
+        std::error_code ec;
+        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        auto* d = new std::string((base / ("bubble-fuzz-kvstore-" + std::to_string(getpid()))).string());
         fs::create_directories(*d);
         std::atexit([] {
             std::error_code ec;
@@ -48,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->getBoolForKey("music", true);
     s->getStringForKey("nickname", "");
     s->setStringForKey("nickname", "after");
-    if (s->getStringForKey("nickname", "") != "after") std::abort();  // a write must read back
+    s->flush();
+    eng::KeyValueStore::close();
+    // Whatever the file held, a flushed write is on disk afterwards.
+    if (eng::KeyValueStore::openAt(path)->getStringForKey("nickname", "") != "after") std::abort();
     eng::KeyValueStore::close();
     return 0;
 }

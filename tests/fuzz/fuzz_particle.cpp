@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/particle/ParticleSystem.h"
 
 namespace {
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fx->onEnter();  // simulate as if in a running scene
             for (int i = 0; i < 20; ++i) fx->update(1.f / 30);
             for (const auto& p : fx->getParticles()) fx->worldPositionOf(p);
+            eng::RecordingRenderer renderer;
+            renderer.beginFrame({0, 0, 0, 1});
+            fx->draw(renderer, eng::Affine::identity());
+            renderer.endFrame();
             fx->onExit();
         }
     }

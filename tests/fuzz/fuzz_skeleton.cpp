@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     node->update(0.05f);
                     node->getSkeleton();
                 }
+                eng::RecordingRenderer renderer;
+                renderer.beginFrame({0, 0, 0, 1});
+                node->draw(renderer, eng::Affine::identity());
+                renderer.endFrame();
                 previous = &a;
             }
             for (const auto& skin : skeletonData->skins) node->setSkin(skin.name);

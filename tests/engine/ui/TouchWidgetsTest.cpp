@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layer.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "support/EngineTest.h"
@@ -235,6 +236,9 @@ TEST_F(TouchWidgetsTest, ButtonLayoutFollowsPreferredSizeAndZoomsWhileHeld) {
     button->setPreferredSize({200, 80});
     EXPECT_EQ(button->getContentSize(), Size(200, 80));
     EXPECT_EQ(title->getPosition(), Vec2(100, 40));
+    button->setContentSize({90, 90});
+    EXPECT_EQ(button->getPreferredSize(), Size(90, 90)) << "an outside size sticks through later layouts";
+    button->setPreferredSize({200, 80});
 
     Node* pressed = box(30, 30);
     button->setBackgroundForState(pressed, ControlState::Highlighted);
@@ -249,4 +253,20 @@ TEST_F(TouchWidgetsTest, ButtonLayoutFollowsPreferredSizeAndZoomsWhileHeld) {
     EXPECT_FALSE(button->isHighlighted());
     EXPECT_NE(button->getBackground(), pressed);
     EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+}
+
+TEST_F(TouchWidgetsTest, TitledButtonShowsTheTitleOfItsState) {
+    auto* button = ControlButton::create("关于", "Helvetica-Bold", 26);
+    auto* title = dynamic_cast<LabelTTF*>(button->getTitleLabel());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "关于");
+    EXPECT_GT(button->getContentSize().width, title->getContentSize().width) << "margins around the title";
+    button->setTitleForState("按下", ControlState::Highlighted);
+    button->setPosition(320, 480);
+    scene->addChild(button);
+    frames(1);
+    touchDown({320, 480});
+    EXPECT_EQ(title->getString(), "按下");
+    touchUp({320, 480});
+    EXPECT_EQ(title->getString(), "关于");
 }
