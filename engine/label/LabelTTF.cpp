@@ -21,8 +21,9 @@ bool wantsBold(const std::string& fontName) {
     for (char c : fontName) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find("bold") != std::string::npos;
 }
+}  // namespace
 
-struct Layout {
+struct LabelTTF::Layout {
     std::vector<char32_t> text;
     std::vector<TextLine> lines;
     int px = 1;
@@ -31,8 +32,10 @@ struct Layout {
     Size size;  // the label's content size
 };
 
-Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
-    Layout l;
+namespace {
+
+LabelTTF::Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
+    LabelTTF::Layout l;
     FontRasterizer& font = FontRasterizer::instance();
     l.px = std::max(1, static_cast<int>(std::lround(fontSize)));
     l.bold = wantsBold(fontName);
@@ -50,7 +53,6 @@ Layout layoutText(const std::string& s, const std::string& fontName, float fontS
     return l;
 }
 }  // namespace
-
 
 void LabelTTF::setFontFile(const std::string& path) { FontRasterizer::instance().setFontFile(path); }
 const std::string& LabelTTF::getFontFile() { return FontRasterizer::instance().fontFile(); }
@@ -109,8 +111,12 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
     textureDirty_ = true;
 }
 
+LabelTTF::LabelTTF() = default;
+LabelTTF::~LabelTTF() = default;
+
 void LabelTTF::relayout() {
-    Layout l = layoutText(text_, fontName_, fontSize_, dimensions_);
+    layout_ = std::make_unique<Layout>(layoutText(text_, fontName_, fontSize_, dimensions_));
+    const Layout& l = *layout_;
     lineCount_ = static_cast<int>(l.lines.size());
     setContentSize(l.size);
     textureDirty_ = true;
@@ -130,7 +136,8 @@ Texture2D* LabelTTF::getTexture() {
     if (!textureDirty_) return texture_.get();
     textureDirty_ = false;
     textureScale_ = scale;
-    Layout l = layoutText(text_, fontName_, fontSize_, dimensions_);
+    if (!layout_) relayout();
+    const Layout& l = *layout_;
     int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)), 0, kMaxTextureSide);
     int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)), 0, kMaxTextureSide);
     if (l.text.empty() || w == 0 || h == 0 || !FontRasterizer::instance().available()) {
