@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "tools/gallery/Gallery.h"
 
 using namespace eng;
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     }
     if (o.seed) Random::instance().seed(*o.seed);
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
+    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
     SceneFactory makeScene = firstSceneFactory(o);
     // A headless run that wants a picture draws into an invisible window.
     if (o.headless && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);

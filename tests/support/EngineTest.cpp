@@ -16,7 +16,10 @@ namespace testing_support {
 
 void EngineTest::SetUp() {
     previousSink_ = eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-        logLines.push_back(line);
+        {
+            std::lock_guard<std::mutex> guard(logMutex);
+            logLines.push_back(line);
+        }
         if (level != eng::LogLevel::Info || std::getenv("BUBBLE_TEST_LOG")) std::fprintf(stderr, "[log] %s\n", line.c_str());
     });
     director()->reset();
@@ -90,6 +93,7 @@ void EngineTest::backKey() {
 }
 
 bool EngineTest::logged(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(logMutex);
     for (auto& l : logLines)
         if (l.find(text) != std::string::npos) return true;
     return false;

@@ -396,6 +396,12 @@ void gMedal(const Pen& g) {
     g.disc(0, 0.12f, 0.25f, g.col);
 }
 
+void gShield(const Pen& g) {
+    g.poly({{0, -0.42f}, {0.34f, -0.28f}, {0.3f, 0.1f}, {0, 0.42f}, {-0.3f, 0.1f}, {-0.34f, -0.28f}}, darker(g.col, 0.4f));
+    g.poly({{0, -0.35f}, {0.27f, -0.23f}, {0.24f, 0.08f}, {0, 0.34f}, {-0.24f, 0.08f}, {-0.27f, -0.23f}}, g.col);
+    g.seg(0, -0.25f, 0, 0.25f, 0.06f, withAlpha(kWhite, 0.7f));
+}
+
 const std::map<std::string, GlyphFn>& table() {
     static const std::map<std::string, GlyphFn> t = {
         {"bomb", gBomb},         {"magnet", gMagnet},   {"lineclear", gLineClear}, {"rainbow", gRainbow},
@@ -410,7 +416,7 @@ const std::map<std::string, GlyphFn>& table() {
         {"car", gCar},           {"zombie", gZombie},   {"info", gInfo},           {"note", gNote},
         {"speaker", gSpeaker},   {"chest", gChest},     {"gear", gGear},           {"ring", gRing},
         {"bubbles", gBubbles},   {"potion", gPotion},   {"barrel", gBarrel},       {"crown", gCrown},
-        {"plus", gPlus},         {"balloon", gBalloon}, {"medal", gMedal},         {"grenade", gGrenade}, {"person", gPerson},       {"air", gAir},
+        {"plus", gPlus},         {"balloon", gBalloon}, {"shield", gShield}, {"medal", gMedal},         {"grenade", gGrenade}, {"person", gPerson},       {"air", gAir},
     };
     return t;
 }

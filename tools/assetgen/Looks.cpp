@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "Glyphs.h"
 
@@ -249,6 +250,12 @@ void lookGlow(Canvas& c, const PictureEntry& e, Text&) {
         c.fill([&](float, float y) {
             float t = std::fabs(y / h - 0.5f) * 2;
             return t < 0.25f ? withAlpha(kWhite, 0.95f) : withAlpha(col, std::max(0.f, 0.9f * (1 - t)));
+        });
+    } else if (shape == "vignette") {  // clear centre, coloured edges (full-screen flashes)
+        c.fill([&](float x, float y) {
+            float dx = (x / w - 0.5f) * 2, dy = (y / h - 0.5f) * 2;
+            float d = std::sqrt(dx * dx + dy * dy) / 1.41f;
+            return withAlpha(col, std::clamp((d - 0.35f) / 0.65f, 0.f, 1.f) * 0.9f);
         });
     } else if (shape == "dashes") {  // dotted aim/warning line
         for (float x = 2; x < w; x += h * 2.5f) c.roundRect(x, 0, h * 1.4f, h, h / 2, solid(col));
@@ -543,13 +550,151 @@ void lookStars(Canvas& c, const PictureEntry& e, Text&) {
     }
 }
 
+// Body parts of the animated figures and cars; the skeleton rigs place and move them.
+void lookPart(Canvas& c, const PictureEntry& e, Text& text) {
+    const Line& l = e.line;
+    float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    std::string kind = l.get("kind");
+    RGBA col = colourOf(l, "colour", "blue");
+    RGBA skin = colourOf(l, "skin", "#f6c89a");
+    RGBA ink = rgb(40, 30, 30);
+    if (kind == "head" || kind == "zhead") {
+        bool z = kind == "zhead";
+        Vec o{w / 2, h * 0.52f};
+        float r = std::min(w, h) * 0.44f;
+        c.circle(o, r + 2, solid(darker(skin, 0.45f)));
+        c.circle(o, r, radialGradient({o.x - r * 0.3f, o.y - r * 0.3f}, r * 1.5f, lighter(skin, 0.25f), skin));
+        RGBA hair = colourOf(l, "hair", z ? "#3a3a2a" : "#4a2a10");
+        std::string hat = l.get("hat", "hair");
+        if (hat == "hair") c.ellipse({o.x, o.y - r * 0.72f}, r * 0.95f, r * 0.42f, solid(hair));
+        if (hat == "cap") {
+            c.ellipse({o.x, o.y - r * 0.6f}, r * 0.95f, r * 0.5f, solid(col));
+            c.roundRect(o.x, o.y - r * 0.5f, r * 1.2f, r * 0.2f, r * 0.1f, solid(darker(col, 0.3f)));
+        }
+        if (hat == "chef") {
+            c.roundRect(o.x - r * 0.7f, o.y - r * 1.25f, r * 1.4f, r * 0.75f, r * 0.3f, solid(rgb(250, 250, 250)));
+            c.circle({o.x - r * 0.4f, o.y - r * 1.2f}, r * 0.35f, solid(rgb(250, 250, 250)));
+            c.circle({o.x + r * 0.3f, o.y - r * 1.25f}, r * 0.4f, solid(rgb(250, 250, 250)));
+        }
+        if (hat == "long") {
+            c.ellipse({o.x - r * 0.3f, o.y}, r * 0.65f, r * 1.05f, solid(hair));
+            c.ellipse({o.x, o.y - r * 0.72f}, r * 0.95f, r * 0.42f, solid(hair));
+        }
+        if (hat == "helmet") c.arc({o.x, o.y}, r * 0.92f, r * 0.25f, 180, 360, solid(col));
+        if (hat == "bald") c.ellipse({o.x - r * 0.2f, o.y - r * 0.5f}, r * 0.3f, r * 0.15f, solid(withAlpha({1, 1, 1, 1}, 0.4f)));
+        if (hat == "ears") {
+            c.polygon({{o.x - r * 0.9f, o.y - r * 1.1f}, {o.x - r * 0.2f, o.y - r * 0.8f}, {o.x - r * 0.9f, o.y - r * 0.2f}}, solid(skin));
+            c.polygon({{o.x + r * 0.9f, o.y - r * 1.1f}, {o.x + r * 0.2f, o.y - r * 0.8f}, {o.x + r * 0.9f, o.y - r * 0.2f}}, solid(skin));
+        }
+        // face looks to the right (+x)
+        float ex = o.x + r * 0.28f;
+        if (z) {
+            c.circle({ex - r * 0.3f, o.y - r * 0.05f}, r * 0.2f, solid(rgb(255, 255, 230)));
+            c.circle({ex + r * 0.3f, o.y - r * 0.1f}, r * 0.16f, solid(rgb(255, 255, 230)));
+            c.circle({ex - r * 0.26f, o.y - r * 0.05f}, r * 0.08f, solid(rgb(200, 20, 20)));
+            c.circle({ex + r * 0.33f, o.y - r * 0.1f}, r * 0.07f, solid(rgb(200, 20, 20)));
+            c.roundRect(ex - r * 0.4f, o.y + r * 0.35f, r * 0.75f, r * 0.22f, r * 0.08f, solid(rgb(90, 20, 20)));
+            for (int i = 0; i < 3; ++i) c.roundRect(ex - r * 0.32f + i * r * 0.24f, o.y + r * 0.35f, r * 0.12f, r * 0.1f, 1, solid(rgb(250, 250, 230)));
+            c.line({o.x - r * 0.6f, o.y + r * 0.1f}, {o.x - r * 0.3f, o.y + r * 0.3f}, r * 0.06f, solid(darker(skin, 0.4f)));
+        } else {
+            c.circle({ex - r * 0.25f, o.y}, r * 0.1f, solid(ink));
+            c.circle({ex + r * 0.25f, o.y}, r * 0.1f, solid(ink));
+            if (l.get("glasses") == "1") {
+                c.ring({ex - r * 0.25f, o.y}, r * 0.2f, r * 0.06f, solid(ink));
+                c.ring({ex + r * 0.25f, o.y}, r * 0.2f, r * 0.06f, solid(ink));
+            }
+            if (l.get("beard") == "1") c.ellipse({ex, o.y + r * 0.55f}, r * 0.55f, r * 0.3f, solid(colourOf(l, "hair", "#e0e0e0")));
+            c.arc({ex, o.y + r * 0.3f}, r * 0.25f, r * 0.08f, 20, 160, solid(rgb(170, 50, 50)));
+            c.circle({ex - r * 0.5f, o.y + r * 0.25f}, r * 0.1f, solid(withAlpha(rgb(255, 120, 120), 0.5f)));
+        }
+    } else if (kind == "body") {
+        c.roundRect(1, 1, w - 2, h - 2, w * 0.3f, solid(darker(col, 0.45f)));
+        c.roundRect(3, 3, w - 6, h - 6, w * 0.28f, linearGradient({0, 0}, lighter(col, 0.25f), {0, h}, col));
+        if (l.get("torn") == "1")
+            for (int i = 0; i < 4; ++i)
+                c.polygon({{w * (0.15f + i * 0.2f), h - 3}, {w * (0.25f + i * 0.2f), h * 0.82f}, {w * (0.35f + i * 0.2f), h - 3}}, solid(darker(col, 0.3f)));
+        std::string glyph = l.get("glyph", "none");
+        if (glyph != "none") drawGlyph(c, glyph, w / 2, h * 0.45f, std::min(w, h) * 0.5f, {1, 1, 1, 1});
+        if (l.get("apron") == "1") c.roundRect(w * 0.2f, h * 0.3f, w * 0.6f, h * 0.66f, w * 0.1f, solid(rgb(250, 250, 250)));
+    } else if (kind == "arm" || kind == "leg") {
+        RGBA sleeve = kind == "arm" ? col : colourOf(l, "trousers", "#40507a");
+        c.roundRect(w * 0.1f, 0, w * 0.8f, h * 0.8f, w * 0.4f, solid(darker(sleeve, 0.4f)));
+        c.roundRect(w * 0.18f, 1.5f, w * 0.64f, h * 0.8f - 3, w * 0.32f, solid(sleeve));
+        if (kind == "arm")
+            c.circle({w / 2, h * 0.84f}, w * 0.42f, solid(skin));
+        else
+            c.roundRect(0, h * 0.78f, w, h * 0.22f, h * 0.1f, solid(rgb(50, 40, 40)));
+    } else if (kind == "front" || kind == "rear") {
+        bool front = kind == "front";
+        c.roundRect(2, h * 0.35f, w - 4, h * 0.6f, h * 0.15f, solid(darker(col, 0.45f)));
+        c.roundRect(4, h * 0.37f, w - 8, h * 0.56f, h * 0.13f, linearGradient({0, h * 0.35f}, lighter(col, 0.3f), {0, h}, col));
+        if (front) {
+            c.roundRect(w * 0.1f, h * 0.05f, w * 0.5f, h * 0.36f, h * 0.1f, solid(darker(col, 0.2f)));
+            c.roundRect(w * 0.16f, h * 0.1f, w * 0.38f, h * 0.26f, h * 0.06f, solid(rgb(180, 225, 255)));
+            c.circle({w - 10, h * 0.55f}, h * 0.08f, solid(rgb(255, 240, 150)));
+        } else {
+            c.roundRect(w * 0.3f, h * 0.12f, w * 0.6f, h * 0.28f, h * 0.08f, solid(darker(col, 0.25f)));
+            c.roundRect(4, h * 0.5f, h * 0.12f, h * 0.18f, 2, solid(rgb(230, 50, 40)));
+        }
+        std::string label = l.get("text");
+        if (!label.empty()) {
+            TextStyle st;
+            st.size = static_cast<int>(h * 0.22f);
+            st.outline = darker(col, 0.6f);
+            st.outlineWidth = 2;
+            text.drawCentred(c, label, w / 2, h * 0.66f, st, w - 10);
+        }
+    } else if (kind == "wheel") {
+        Vec o{w / 2, h / 2};
+        float r = std::min(w, h) / 2 - 1;
+        c.circle(o, r, solid(rgb(35, 35, 40)));
+        c.circle(o, r * 0.55f, solid(rgb(190, 190, 200)));
+        for (int i = 0; i < 5; ++i) {
+            float a = i * 72.f * 3.14159f / 180;
+            c.line(o, {o.x + std::cos(a) * r * 0.5f, o.y + std::sin(a) * r * 0.5f}, r * 0.12f, solid(rgb(120, 120, 130)));
+        }
+        c.circle(o, r * 0.15f, solid(rgb(80, 80, 90)));
+    } else if (kind == "ash") {
+        c.ellipse({w / 2, h * 0.8f}, w * 0.45f, h * 0.18f, solid(rgb(90, 90, 95)));
+        c.ellipse({w / 2, h * 0.55f}, w * 0.3f, h * 0.32f, solid(withAlpha(rgb(110, 110, 115), 0.9f)));
+        c.circle({w / 2, h * 0.25f}, w * 0.2f, solid(withAlpha(rgb(130, 130, 135), 0.85f)));
+        std::mt19937 rng(static_cast<unsigned>(w));
+        std::uniform_real_distribution<float> u(0, 1);
+        for (int i = 0; i < 20; ++i) c.circle({u(rng) * w, u(rng) * h}, 2 + u(rng) * 3, solid(withAlpha(rgb(70, 70, 75), 0.6f)));
+        c.star({w / 2, h * 0.2f}, w * 0.12f, w * 0.05f, 4, solid(withAlpha(col, 0.9f)), 0);
+    } else {
+        throw ManifestError(l.where() + ": unknown part kind '" + kind + "'");
+    }
+}
+
+// A comic panel of the intro: a framed scene with a caption.
+void lookComic(Canvas& c, const PictureEntry& e, Text& text) {
+    const Line& l = e.line;
+    float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    c.roundRect(0, 0, w, h, 12, solid(rgb(30, 30, 30)));
+    c.roundRect(6, 6, w - 12, h - 12, 8, linearGradient({0, 0}, colourOf(l, "top", "sky"), {0, h}, colourOf(l, "bottom", "#ffe0b0")));
+    std::istringstream in(l.get("glyphs"));
+    std::vector<std::string> gs;
+    for (std::string g; in >> g;) gs.push_back(g);
+    for (size_t i = 0; i < gs.size(); ++i) {
+        checkGlyph(l, gs[i]);
+        float x = w * (i + 1) / (gs.size() + 1);
+        drawGlyph(c, gs[i], x, h * 0.5f, std::min(w / (gs.size() + 1), h * 0.5f), gs[i] == "zombie" ? rgb(120, 60, 160) : rgb(230, 120, 40));
+    }
+    c.roundRect(16, h * 0.74f, w - 32, h * 0.2f, 10, solid(rgb(255, 255, 255, 230)));
+    TextStyle st;
+    st.size = static_cast<int>(h * 0.07f);
+    st.fill = rgb(40, 30, 20);
+    text.drawCentred(c, l.get("text"), w / 2, h * 0.84f, st, w - 48);
+}
+
 const std::map<std::string, LookFn>& looks() {
     static const std::map<std::string, LookFn> t = {
         {"ball", lookBall},         {"button", lookButton},   {"icon", lookIcon},     {"panel", lookPanel},
         {"text", lookText},         {"glow", lookGlow},       {"bar", lookBar},       {"backdrop", lookBackdrop},
         {"road", lookRoad},         {"mappage", lookMapPage}, {"cloud", lookCloud},   {"chest", lookChest},
         {"cannon", lookCannon},     {"face", lookFace},       {"portrait", lookPortrait}, {"pack", lookPack},
-        {"wheel", lookWheel},       {"stars", lookStars},       {"stencil", lookStencil}, {"banner", lookBanner},
+        {"wheel", lookWheel},       {"stars", lookStars}, {"part", lookPart}, {"comic", lookComic},       {"stencil", lookStencil}, {"banner", lookBanner},
     };
     return t;
 }

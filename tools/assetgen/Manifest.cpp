@@ -76,9 +76,7 @@ std::vector<Line> readLines(const std::string& path) {
     return tokenise(ss.str(), slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-namespace {
-
-PictureEntry toEntry(const Line& line, const Params& defaults) {
+PictureEntry makeEntry(const Line& line, const Params& defaults) {
     if (line.words.size() < 4)
         throw ManifestError(line.where() + ": expected '<name> <width> <height> <look> [key=value...]'");
     PictureEntry e;
@@ -97,8 +95,6 @@ PictureEntry toEntry(const Line& line, const Params& defaults) {
     return e;
 }
 
-}  // namespace
-
 PictureManifest parsePictures(const std::vector<Line>& lines) {
     PictureManifest m;
     std::map<std::string, std::vector<Line>> groups;
@@ -108,9 +104,9 @@ PictureManifest parsePictures(const std::vector<Line>& lines) {
 
     auto addEntry = [&](const Line& l) {
         if (section == Section::Sheet) {
-            m.sheets.back().frames.push_back(toEntry(l, defaults));
+            m.sheets.back().frames.push_back(makeEntry(l, defaults));
         } else if (section == Section::Files) {
-            m.files.push_back(toEntry(l, defaults));
+            m.files.push_back(makeEntry(l, defaults));
         } else {
             throw ManifestError(l.where() + ": entry outside a sheet or files section");
         }

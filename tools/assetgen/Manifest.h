@@ -57,6 +57,8 @@ struct PictureManifest {
     std::vector<PictureEntry> files;
 };
 
+// "<name> <w> <h> <look> k=v..." with `defaults` under the entry's own values.
+PictureEntry makeEntry(const Line& line, const Params& defaults);
 PictureManifest parsePictures(const std::vector<Line>& lines);
 
 }  // namespace gen
