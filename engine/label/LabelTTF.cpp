@@ -14,6 +14,7 @@ namespace eng {
 
 namespace {
 constexpr int kMaxTextureSide = 4096;
+constexpr int kPad = 2;  // texture pixels of margin around the text
 
 // The one font has no bold face; names that ask for bold get thickened outlines.
 bool wantsBold(const std::string& fontName) {
@@ -138,9 +139,11 @@ Texture2D* LabelTTF::getTexture() {
     textureScale_ = scale;
     if (!layout_) relayout();
     const Layout& l = *layout_;
-    int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)), 0, kMaxTextureSide);
-    int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)), 0, kMaxTextureSide);
-    if (l.text.empty() || w == 0 || h == 0 || !FontRasterizer::instance().available()) {
+    // A margin keeps descenders and overhangs that rounding pushes past the box (an underscore at a
+    // small size) on the texture.
+    int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)) + 2 * kPad, 0, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)) + 2 * kPad, 0, kMaxTextureSide);
+    if (l.text.empty() || l.size.width <= 0 || l.size.height <= 0 || !FontRasterizer::instance().available()) {
         texture_ = nullptr;
         return nullptr;
     }
@@ -156,7 +159,7 @@ Texture2D* LabelTTF::getTexture() {
         float x = hAlign_ == TextHAlign::Left ? 0 : hAlign_ == TextHAlign::Center ? (W - line.width) * 0.5f : W - line.width;
         float baseline = y0 + l.lineHeight * static_cast<float>(li) + l.ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            font.drawGlyph(l.text[i], px, l.bold, x * scale, baseline * scale, coverage, w, h);
+            font.drawGlyph(l.text[i], px, l.bold, kPad + x * scale, kPad + baseline * scale, coverage, w, h);
             x += font.advance(l.text[i], l.px, l.bold);
         }
     }
@@ -175,12 +178,14 @@ void LabelTTF::draw(Renderer& renderer, const Affine& m) {
     Texture2D* t = getTexture();
     if (!t) return;
     LocalQuad q;
-    // The texture may be finer than a point; the quad covers the text's design size.
-    float w = t->getPixelsWide() / textureScale_, h = t->getPixelsHigh() / textureScale_;
-    q.pos[0] = {0, 0};
-    q.pos[1] = {w, 0};
-    q.pos[2] = {0, h};
-    q.pos[3] = {w, h};
+    // The texture may be finer than a point; the quad covers the text's design size and the margin.
+    float s = textureScale_;
+    float left = -kPad / s, top = contentSize_.height + kPad / s;
+    float right = left + t->getPixelsWide() / s, bottom = top - t->getPixelsHigh() / s;
+    q.pos[0] = {left, bottom};
+    q.pos[1] = {right, bottom};
+    q.pos[2] = {left, top};
+    q.pos[3] = {right, top};
     q.uv[0] = {0, 1};
     q.uv[1] = {1, 1};
     q.uv[2] = {0, 0};

@@ -43,7 +43,7 @@ public:
     // Number of lines after wrapping.
     int getLineCount() const { return lineCount_; }
     // The rasterised text (white, premultiplied), made on first use at the screen's pixel density
-    // (content scale, in quarter steps); null for empty text.
+    // (content scale, in quarter steps) with a 2-pixel margin on every side; null for empty text.
     Texture2D* getTexture();
 
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
