@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/Random.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/services/HttpClient.h"
@@ -40,10 +41,15 @@ void EngineTest::SetUp() {
     http = std::make_shared<eng::MockHttpTransport>();
     eng::HttpClient::getInstance()->setTransport(http);
     eng::MessageBoxRecorder::start();
+    // A layout naming a member or selector its class does not bind fails the test that loads it.
+    eng::LayoutReader::setErrorHook([this](const std::string& error) {
+        if (layoutErrorsFailTest) ADD_FAILURE() << "layout error: " << error;
+    });
 }
 
 void EngineTest::TearDown() {
     director()->reset();
+    eng::LayoutReader::setErrorHook({});
     eng::HttpClient::getInstance()->setTransport(nullptr);
     eng::HttpClient::getInstance()->cancelAll();  // lets go of the targets of unanswered requests
     eng::KeyValueStore::close();

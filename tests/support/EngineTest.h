@@ -46,7 +46,9 @@ protected:
     std::shared_ptr<eng::FakeClock> clock;
     std::vector<std::string> logLines;  // worker threads may add lines: read them through logged()
     mutable std::mutex logMutex;
-    std::string dataDir;  // a fresh writable directory for this test
+    std::string dataDir;
+    // Tests that feed faulty layouts on purpose turn this off.
+    bool layoutErrorsFailTest = true;  // a fresh writable directory for this test
     eng::RecordingAudioBackend* audio = nullptr;   // every sound the test made
     std::shared_ptr<eng::MockHttpTransport> http;  // script replies; see what was sent
 

@@ -84,6 +84,7 @@ class LayoutReaderTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        layoutErrorsFailTest = false;  // these tests read faulty layouts on purpose
         g_events = &events;
         savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(std::string(BUBBLE_TEST_SOURCE_DIR) + "/engine/layout/data", true);
