@@ -100,7 +100,7 @@ public:
 
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
-private:
+protected:  // the game derives its own effect class
     ParticleSystemQuad() = default;
     void loadTexture();
 };

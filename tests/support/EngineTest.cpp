@@ -7,13 +7,20 @@
 #include <filesystem>
 
 #include "engine/base/Random.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace testing_support {
 
 void EngineTest::SetUp() {
     previousSink_ = eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-        logLines.push_back(line);
+        {
+            std::lock_guard<std::mutex> guard(logMutex);
+            logLines.push_back(line);
+        }
         if (level != eng::LogLevel::Info || std::getenv("BUBBLE_TEST_LOG")) std::fprintf(stderr, "[log] %s\n", line.c_str());
     });
     director()->reset();
@@ -29,10 +36,24 @@ void EngineTest::SetUp() {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
+
+    audio = eng::AudioEngine::getInstance()->installRecorder();
+    http = std::make_shared<eng::MockHttpTransport>();
+    eng::HttpClient::getInstance()->setTransport(http);
+    eng::MessageBoxRecorder::start();
+    // A layout naming a member or selector its class does not bind fails the test that loads it.
+    eng::LayoutReader::setErrorHook([this](const std::string& error) {
+        if (layoutErrorsFailTest) ADD_FAILURE() << "layout error: " << error;
+    });
 }
 
 void EngineTest::TearDown() {
     director()->reset();
+    eng::LayoutReader::setErrorHook({});
+    eng::HttpClient::getInstance()->setTransport(nullptr);
+    eng::HttpClient::getInstance()->cancelAll();  // lets go of the targets of unanswered requests
+    eng::KeyValueStore::close();
+    eng::MessageBoxRecorder::stop();
     eng::Clock::install(previousClock_);
     eng::setLogSink(previousSink_);
     std::error_code ec;
@@ -78,6 +99,7 @@ void EngineTest::backKey() {
 }
 
 bool EngineTest::logged(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(logMutex);
     for (auto& l : logLines)
         if (l.find(text) != std::string::npos) return true;
     return false;

@@ -1,9 +1,12 @@
 #pragma once
 // The fixture every engine and game test builds on: a headless director with the real asset
 // directories, a fixed random seed, a fake clock, a private writable directory and captured log lines.
+// Services are test doubles: audio is recorded, HTTP goes to a scripted mock, message boxes are
+// recorded, and the key-value store lives in the private writable directory.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/services/Audio.h"
+#include "engine/services/HttpTransport.h"
 
 namespace testing_support {
 
@@ -39,8 +44,13 @@ protected:
     bool logged(const std::string& text) const;
 
     std::shared_ptr<eng::FakeClock> clock;
-    std::vector<std::string> logLines;
-    std::string dataDir;  // a fresh writable directory for this test
+    std::vector<std::string> logLines;  // worker threads may add lines: read them through logged()
+    mutable std::mutex logMutex;
+    std::string dataDir;
+    // Tests that feed faulty layouts on purpose turn this off.
+    bool layoutErrorsFailTest = true;  // a fresh writable directory for this test
+    eng::RecordingAudioBackend* audio = nullptr;   // every sound the test made
+    std::shared_ptr<eng::MockHttpTransport> http;  // script replies; see what was sent
 
 private:
     std::shared_ptr<eng::Clock> previousClock_;
