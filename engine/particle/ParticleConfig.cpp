@@ -82,9 +82,14 @@ public:
         auto it = dict_.find(key);
         if (it == dict_.end()) return def;
         const PlistValue& v = it->second;
-        if (v.kind != PlistValue::Number) return fail(std::string("\"") + key + "\" is not a number"), def;
-        if (!std::isfinite(v.number) || std::fabs(v.number) > 1e9)
-            return fail(std::string("\"") + key + "\" is not a usable number"), def;
+        if (v.kind != PlistValue::Number) {
+            fail(std::string("\"") + key + "\" is not a number");
+            return def;
+        }
+        if (!std::isfinite(v.number) || std::fabs(v.number) > 1e9) {
+            fail(std::string("\"") + key + "\" is not a usable number");
+            return def;
+        }
         return static_cast<float>(v.number);
     }
     bool has(const char* key) const { return dict_.count(key) != 0; }
