@@ -15,6 +15,7 @@
 #include "engine/label/BMFont.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -76,6 +77,22 @@ std::string readFile(const fs::path& p) {
 
 fs::path built(const std::string& name) { return fs::path(BUBBLE_BUILD_ASSETS) / name; }
 
+eng::Image decoded(const std::string& name) {
+    eng::Image img;
+    std::string error;
+    auto bytes = eng::FileUtils::getInstance()->getDataFromFile(name);
+    EXPECT_TRUE(eng::decodeImage(bytes, eng::imageFormatOf(name), img, error)) << name << ": " << error;
+    return img;
+}
+
+// Share of the rectangle's pixels a player can see (alpha above a faint glow).
+float visibleShare(const eng::Image& img, int x, int y, int w, int h) {
+    int seen = 0;
+    for (int yy = y; yy < y + h && yy < img.height; ++yy)
+        for (int xx = x; xx < x + w && xx < img.width; ++xx) seen += img.rgba[(static_cast<size_t>(yy) * img.width + xx) * 4 + 3] > 24;
+    return w * h > 0 ? static_cast<float>(seen) / (w * h) : 0;
+}
+
 class AssetsTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -120,6 +137,7 @@ TEST_F(AssetsTest, EverySheetHasItsOwnTextureAndEveryFrameLiesInsideIt) {
         EXPECT_EQ(declared.width, tex->getPixelsWide()) << name;
         EXPECT_EQ(declared.height, tex->getPixelsHigh()) << name;
         EXPECT_FALSE(doc["frames"].keys().empty()) << name;
+        eng::Image pixels = decoded(texName);
         for (const auto& frameName : doc["frames"].keys()) {
             eng::Rect rect;
             ASSERT_TRUE(eng::parsePlistRect(doc["frames"][frameName]["frame"].asString(), rect)) << name << ": " << frameName;
@@ -128,6 +146,8 @@ TEST_F(AssetsTest, EverySheetHasItsOwnTextureAndEveryFrameLiesInsideIt) {
             EXPECT_TRUE(rect.origin.x >= 0 && rect.origin.y >= 0 && w > 0 && h > 0 && rect.origin.x + w <= tex->getPixelsWide() &&
                         rect.origin.y + h <= tex->getPixelsHigh())
                 << name << ": frame " << frameName << " outside its " << tex->getPixelsWide() << "x" << tex->getPixelsHigh() << " texture";
+            EXPECT_GT(visibleShare(pixels, static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y), static_cast<int>(w), static_cast<int>(h)), 0.02f)
+                << name << ": frame " << frameName << " is blank";
         }
     }
 }
@@ -159,6 +179,9 @@ TEST_F(AssetsTest, EveryPictureResolvesAsAFrameOrAFile) {
             if (frames->getSpriteFrameByName(name)) continue;
             eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(name);
             EXPECT_TRUE(tex && !tex->isPlaceholder()) << name << " is neither a frame nor a picture file (required.txt:" << r.line << ")";
+            if (!tex || tex->isPlaceholder()) continue;
+            eng::Image img = decoded(name);
+            EXPECT_GT(visibleShare(img, 0, 0, img.width, img.height), 0.02f) << name << " is blank";
         }
     for (auto& r : of("file"))
         for (auto& name : r.args) {

@@ -1,7 +1,6 @@
 // assetgen: builds every generated game asset from the committed manifest.
 //
 //   assetgen --manifest assets/manifest --tables assets --out build/assets --font FONT [--jobs N] [--stamp FILE]
-//   assetgen --gallery OUTDIR --out build/assets     contact sheets of the built assets (PNG pages)
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -18,7 +17,6 @@
 
 #include "AssetFiles.h"
 #include "Fonts.h"
-#include "Gallery.h"
 #include "Looks.h"
 #include "Manifest.h"
 #include "Particles.h"
@@ -30,7 +28,7 @@
 namespace {
 
 struct Options {
-    std::string manifest, tables, out, font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", stamp, gallery;
+    std::string manifest, tables, out, font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", stamp;
     int jobs = 0;
 };
 
@@ -156,18 +154,12 @@ int main(int argc, char** argv) {
         else if (a == "--font") o.font = next();
         else if (a == "--stamp") o.stamp = next();
         else if (a == "--jobs") o.jobs = std::atoi(next().c_str());
-        else if (a == "--gallery") o.gallery = next();
         else {
             std::cerr << "assetgen: unknown argument " << a << "\n";
             return 2;
         }
     }
     try {
-        if (!o.gallery.empty()) {
-            if (o.out.empty()) throw gen::ManifestError("--gallery needs --out (the built asset directory)");
-            gen::Text text(o.font);
-            return gen::writeGallery(o.out, o.gallery, text);
-        }
         if (o.manifest.empty() || o.out.empty()) {
             std::cerr << "usage: assetgen --manifest DIR --tables DIR --out DIR [--font FILE] [--jobs N] [--stamp FILE]\n";
             return 2;
