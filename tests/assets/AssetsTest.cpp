@@ -3,6 +3,7 @@
 // digit atlases, skeletons with each animation and skin, particle effects and sounds.
 // The list of names is required.txt (what the game asks for), independent of the generator's manifest.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
@@ -190,7 +191,8 @@ TEST_F(AssetsTest, EveryPictureResolvesAsAFrameOrAFile) {
         }
 }
 
-// The characters every text drawn with DescriptionZi needs: the collected texts and every committed table.
+// The characters every text drawn with DescriptionZi needs: the collected texts, every committed
+// table and every committed layout.
 std::set<char32_t> gameTextCharacters() {
     std::set<char32_t> out;
     auto add = [&](const std::string& text) {
@@ -203,7 +205,69 @@ std::set<char32_t> gameTextCharacters() {
     std::error_code ec;
     for (auto& e : fs::directory_iterator(BUBBLE_SOURCE_ASSETS, ec))
         if (e.path().extension() == ".csv") add(readFile(e.path()));
+    for (auto& e : fs::directory_iterator(fs::path(BUBBLE_SOURCE_ASSETS) / "layouts", ec))
+        if (e.path().extension() == ".json") add(readFile(e.path()));
     return out;
+}
+
+// Every picture, font and caption a committed layout names must resolve as well.
+class LayoutWalker {
+public:
+    explicit LayoutWalker(std::string file) : file_(std::move(file)) {}
+    void walk(const Json::Value& v) {
+        if (v.isArray()) {
+            for (const auto& x : v) walk(x);
+            return;
+        }
+        if (!v.isObject()) return;
+        for (const char* key : {"frame", "file", "normal", "selected", "disabled", "background", "backgroundHighlighted", "backgroundDisabled"})
+            if (v.isMember(key)) image(v[key]);
+        if (v.get("font", "").asString() == "bmfont") text(v.get("fntFile", "").asString(), v.get("text", "").asString());
+        if (v.get("font", "").asString() == "atlas") picture(v.get("charMap", "").asString());
+        if (v.isMember("titleBMFont")) text(v["titleBMFont"].asString(), v.get("title", "").asString());
+        for (const auto& name : v.getMemberNames())
+            if (v[name].isObject() || v[name].isArray()) walk(v[name]);
+    }
+
+private:
+    void image(const Json::Value& ref) {
+        if (ref.isString()) {
+            if (!eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(ref.asString())) picture(ref.asString());
+        } else if (ref.isObject() && ref.isMember("frame")) {
+            EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(ref["frame"].asString()), nullptr)
+                << file_ << ": frame " << ref["frame"].asString();
+        } else if (ref.isObject() && ref.isMember("file")) {
+            picture(ref["file"].asString());
+        }
+    }
+    void picture(const std::string& name) {
+        if (name.empty()) return;
+        eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(name);
+        EXPECT_TRUE(tex && !tex->isPlaceholder()) << file_ << ": picture " << name << " is neither a frame nor a file";
+    }
+    void text(const std::string& fnt, const std::string& s) {
+        const eng::BMFontConfiguration* font = eng::BMFontConfiguration::get(fnt);
+        ASSERT_NE(font, nullptr) << file_ << ": font " << fnt;
+        std::string missing;
+        for (char32_t c : eng::utf8::decode(s))
+            if (c >= 32 && !font->glyph(c)) missing += eng::utf8::encode(c);
+        EXPECT_TRUE(missing.empty()) << file_ << ": " << fnt << " lacks \"" << missing << "\" of \"" << s << "\"";
+    }
+    std::string file_;
+};
+
+TEST_F(AssetsTest, EveryPictureAndCaptionOfTheCommittedLayoutsResolves) {
+    loadSheets();
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::path(BUBBLE_SOURCE_ASSETS) / "layouts", ec)) {
+        if (e.path().extension() != ".json") continue;
+        Json::Value root;
+        std::string errs;
+        std::istringstream in(readFile(e.path()));
+        Json::CharReaderBuilder b;
+        ASSERT_TRUE(Json::parseFromStream(b, in, &root, &errs)) << e.path() << ": " << errs;
+        LayoutWalker(e.path().filename().string()).walk(root);
+    }
 }
 
 TEST_F(AssetsTest, EveryBitmapFontHoldsTheCharactersItsTextsUse) {

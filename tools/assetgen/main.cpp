@@ -51,7 +51,8 @@ std::vector<std::string> listFiles(const std::string& dir, const std::string& su
     return out;
 }
 
-// Every text a bitmap font must draw: the collected texts plus every cell of the committed tables.
+// Every text a bitmap font must draw: the collected texts, every cell of the committed tables and
+// every string of the committed layouts.
 std::vector<std::string> collectTexts(const Options& o) {
     std::vector<std::string> texts;
     if (auto t = gen::readTextFile(o.manifest + "/texts.txt")) {
@@ -68,6 +69,8 @@ std::vector<std::string> collectTexts(const Options& o) {
     }
     for (const auto& csv : listFiles(o.tables, ".csv"))
         if (auto t = gen::readTextFile(csv)) texts.push_back(*t);
+    for (const auto& layout : listFiles(o.tables + "/layouts", ".json"))  // captions placed by layouts
+        if (auto t = gen::readTextFile(layout)) texts.push_back(*t);
     return texts;
 }
 
