@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ void FontRasterizer::setFontFile(const std::string& path) {
     if (face_) FT_Done_Face(face(face_));
     face_ = nullptr;
     path_ = path;
+    advances_.clear();
     tried_ = false;
     currentSize_ = 0;
 }
@@ -60,12 +62,24 @@ bool FontRasterizer::setSize(int px) {
     return true;
 }
 
-float FontRasterizer::advance(char32_t c, int px) {
-    if (c == '\n') return 0;
-    if (!setSize(px)) return isCjk(c) ? static_cast<float>(px) : px * 0.55f;
+bool FontRasterizer::loadOutline(char32_t c, bool bold) {
     FT_Face f = face(face_);
-    if (FT_Load_Char(f, c, FT_LOAD_DEFAULT) != 0) return px * 0.5f;
-    return static_cast<float>(f->glyph->advance.x) / 64.f;
+    if (FT_Load_Char(f, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (bold && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(f->glyph);
+    return true;
+}
+
+float FontRasterizer::advance(char32_t c, int px, bool bold) {
+    if (c == '\n') return 0;
+    uint64_t key = (static_cast<uint64_t>(px) << 33) | (static_cast<uint64_t>(bold) << 32) | c;
+    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    float a;
+    if (!setSize(px)) a = isCjk(c) ? static_cast<float>(px) : px * 0.55f;
+    else if (!loadOutline(c, bold)) a = px * 0.5f;
+    else a = static_cast<float>(face(face_)->glyph->advance.x) / 64.f;
+    if (advances_.size() > 20000) advances_.clear();  // many sizes and scripts: start over
+    advances_[key] = a;
+    return a;
 }
 
 float FontRasterizer::lineHeight(int px) {
@@ -78,11 +92,11 @@ float FontRasterizer::ascender(int px) {
     return static_cast<float>(face(face_)->size->metrics.ascender) / 64.f;
 }
 
-void FontRasterizer::drawGlyph(char32_t c, int px, float x, float baseline, std::vector<uint8_t>& canvas, int width,
-                               int height) {
-    if (!setSize(px)) return;
+void FontRasterizer::drawGlyph(char32_t c, int px, bool bold, float x, float baseline, std::vector<uint8_t>& canvas,
+                               int width, int height) {
+    if (!setSize(px) || !loadOutline(c, bold)) return;
     FT_Face f = face(face_);
-    if (FT_Load_Char(f, c, FT_LOAD_RENDER) != 0) return;
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bm = f->glyph->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
     int left = static_cast<int>(x + 0.5f) + f->glyph->bitmap_left;

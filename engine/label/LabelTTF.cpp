@@ -1,6 +1,7 @@
 #include "engine/label/LabelTTF.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/base/Utf8.h"
@@ -14,21 +15,30 @@ namespace eng {
 namespace {
 constexpr int kMaxTextureSide = 4096;
 
+// The one font has no bold face; names that ask for bold get thickened outlines.
+bool wantsBold(const std::string& fontName) {
+    std::string lower;
+    for (char c : fontName) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("bold") != std::string::npos;
+}
+
 struct Layout {
     std::vector<char32_t> text;
     std::vector<TextLine> lines;
     int px = 1;
+    bool bold = false;
     float lineHeight = 0, ascender = 0;
     Size size;  // the label's content size
 };
 
-Layout layoutText(const std::string& s, float fontSize, Size box) {
+Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
     Layout l;
     FontRasterizer& font = FontRasterizer::instance();
     l.px = std::max(1, static_cast<int>(std::lround(fontSize)));
+    l.bold = wantsBold(fontName);
     l.text = utf8::decode(s);
     std::vector<float> adv(l.text.size());
-    for (std::size_t i = 0; i < l.text.size(); ++i) adv[i] = font.advance(l.text[i], l.px);
+    for (std::size_t i = 0; i < l.text.size(); ++i) adv[i] = font.advance(l.text[i], l.px, l.bold);
     l.lines = breakLines(l.text, [&](std::size_t i) { return adv[i]; }, box.width);
     l.lineHeight = font.lineHeight(l.px);
     l.ascender = font.ascender(l.px);
@@ -74,6 +84,11 @@ void LabelTTF::setString(const std::string& text) {
     relayout();
 }
 
+void LabelTTF::setFontName(const std::string& name) {
+    fontName_ = name;
+    relayout();
+}
+
 void LabelTTF::setFontSize(float size) {
     fontSize_ = size > 0 ? size : fontSize_;
     relayout();
@@ -95,7 +110,7 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
 }
 
 void LabelTTF::relayout() {
-    Layout l = layoutText(text_, fontSize_, dimensions_);
+    Layout l = layoutText(text_, fontName_, fontSize_, dimensions_);
     lineCount_ = static_cast<int>(l.lines.size());
     setContentSize(l.size);
     textureDirty_ = true;
@@ -115,7 +130,7 @@ Texture2D* LabelTTF::getTexture() {
     if (!textureDirty_) return texture_.get();
     textureDirty_ = false;
     textureScale_ = scale;
-    Layout l = layoutText(text_, fontSize_, dimensions_);
+    Layout l = layoutText(text_, fontName_, fontSize_, dimensions_);
     int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)), 0, kMaxTextureSide);
     int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)), 0, kMaxTextureSide);
     if (l.text.empty() || w == 0 || h == 0 || !FontRasterizer::instance().available()) {
@@ -134,8 +149,8 @@ Texture2D* LabelTTF::getTexture() {
         float x = hAlign_ == TextHAlign::Left ? 0 : hAlign_ == TextHAlign::Center ? (W - line.width) * 0.5f : W - line.width;
         float baseline = y0 + l.lineHeight * static_cast<float>(li) + l.ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            font.drawGlyph(l.text[i], px, x * scale, baseline * scale, coverage, w, h);
-            x += font.advance(l.text[i], l.px);
+            font.drawGlyph(l.text[i], px, l.bold, x * scale, baseline * scale, coverage, w, h);
+            x += font.advance(l.text[i], l.px, l.bold);
         }
     }
     // White glyphs, premultiplied: every channel is the coverage. The node's colour tints them.

@@ -1,8 +1,8 @@
 #pragma once
 // Text in a system font, rasterised with FreeType. Every font name maps to the CJK system font, so the
-// Chinese texts show whatever font the layouts name. With dimensions the text wraps inside the box
-// (Latin text at spaces, CJK between any two characters), is aligned in it and clipped to it; without,
-// the label is as large as its text. '\n' always breaks. The colour tints the white glyphs.
+// Chinese texts show whatever font the layouts name (names with "Bold" in them draw thicker). With
+// dimensions the text wraps inside the box (Latin text at spaces, CJK between any two characters), is
+// aligned in it and clipped to it; without, the label is as large as its text. '\n' always breaks. The colour tints the white glyphs.
 #include <string>
 
 #include "engine/core/Node.h"
@@ -22,7 +22,8 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setFontName(const std::string& name) { fontName_ = name; }
+    // Any name works; names containing "Bold" draw thickened glyphs.
+    void setFontName(const std::string& name);
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }

@@ -24,6 +24,7 @@ public:
     // Null when missing (no log: callers look up first and load the sheet when needed).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     SpriteFrame* spriteFrameByName(const std::string& name) const { return getSpriteFrameByName(name); }
+    // Removes the frames this sheet set; a name another sheet loaded later stays with that sheet.
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
@@ -31,8 +32,11 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    void store(const std::string& name, SpriteFrame* frame, const std::string& plist);
+
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::map<std::string, std::set<std::string>> sheets_;  // plist -> its frame names
+    std::map<std::string, std::set<std::string>> sheets_;  // plist -> the frame names it owns
+    std::map<std::string, std::string> owner_;             // frame name -> the sheet that set it
 };
 
 }  // namespace eng

@@ -46,6 +46,8 @@ TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless
     LabelTTF* free = LabelTTF::create("泡泡大战僵尸", "Helvetica-Bold", 24);
     EXPECT_GT(free->getContentSize().width, 6 * 20.f);
     EXPECT_EQ(free->getLineCount(), 1);
+    EXPECT_GT(free->getContentSize().width, LabelTTF::create("泡泡大战僵尸", "Helvetica", 24)->getContentSize().width)
+        << "bold names draw thicker, wider glyphs";
 
     const std::string text = "消除三个以上同色泡泡即可打败僵尸，坚持到终点就能获得胜利。";
     LabelTTF* boxed = LabelTTF::create(text, "Arial-BoldMT", 24, {200, 160}, TextHAlign::Center, TextVAlign::Center);
