@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -105,8 +106,26 @@ void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::st
     }
 }
 
+// Files of an earlier run whose entry has left the manifest would let the asset check pass on
+// stale files: anything not written by this run (and not a cached sound of it) goes.
+void removeStale(const std::string& out, std::filesystem::file_time_type start, const std::vector<gen::SoundJob>& sounds) {
+    std::set<std::string> keep;
+    for (const auto& s : sounds) keep.insert(s.file);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(out, ec)) {
+        std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name[0] == '.' || keep.count(name)) continue;
+        if (e.last_write_time(ec) < start) {
+            std::filesystem::remove(e.path(), ec);
+            std::printf("assetgen: removed %s (no longer in the manifest)\n", name.c_str());
+        }
+    }
+}
+
 int generate(const Options& o) {
     auto t0 = std::chrono::steady_clock::now();
+    // A second of slack for file systems that keep whole seconds.
+    auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
     ::mkdir(o.out.c_str(), 0755);
     int jobs = o.jobs > 0 ? o.jobs : usableCpus();
 
@@ -131,6 +150,7 @@ int generate(const Options& o) {
     auto soundErrors = sounds.get();
     for (auto& e : soundErrors) std::cerr << "assetgen: " << e << "\n";
     if (!soundErrors.empty()) return 1;
+    removeStale(o.out, started, soundJobs);
 
     if (!o.stamp.empty()) std::ofstream(o.stamp) << "ok\n";
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
