@@ -3,6 +3,7 @@
 // digit atlases, skeletons with each animation and skin, particle effects and sounds.
 // The list of names is required.txt (what the game asks for), independent of the generator's manifest.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/label/BMFont.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -76,6 +78,22 @@ std::string readFile(const fs::path& p) {
 
 fs::path built(const std::string& name) { return fs::path(BUBBLE_BUILD_ASSETS) / name; }
 
+eng::Image decoded(const std::string& name) {
+    eng::Image img;
+    std::string error;
+    auto bytes = eng::FileUtils::getInstance()->getDataFromFile(name);
+    EXPECT_TRUE(eng::decodeImage(bytes, eng::imageFormatOf(name), img, error)) << name << ": " << error;
+    return img;
+}
+
+// Share of the rectangle's pixels a player can see (alpha above a faint glow).
+float visibleShare(const eng::Image& img, int x, int y, int w, int h) {
+    int seen = 0;
+    for (int yy = y; yy < y + h && yy < img.height; ++yy)
+        for (int xx = x; xx < x + w && xx < img.width; ++xx) seen += img.rgba[(static_cast<size_t>(yy) * img.width + xx) * 4 + 3] > 24;
+    return w * h > 0 ? static_cast<float>(seen) / (w * h) : 0;
+}
+
 class AssetsTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -120,6 +138,7 @@ TEST_F(AssetsTest, EverySheetHasItsOwnTextureAndEveryFrameLiesInsideIt) {
         EXPECT_EQ(declared.width, tex->getPixelsWide()) << name;
         EXPECT_EQ(declared.height, tex->getPixelsHigh()) << name;
         EXPECT_FALSE(doc["frames"].keys().empty()) << name;
+        eng::Image pixels = decoded(texName);
         for (const auto& frameName : doc["frames"].keys()) {
             eng::Rect rect;
             ASSERT_TRUE(eng::parsePlistRect(doc["frames"][frameName]["frame"].asString(), rect)) << name << ": " << frameName;
@@ -128,6 +147,8 @@ TEST_F(AssetsTest, EverySheetHasItsOwnTextureAndEveryFrameLiesInsideIt) {
             EXPECT_TRUE(rect.origin.x >= 0 && rect.origin.y >= 0 && w > 0 && h > 0 && rect.origin.x + w <= tex->getPixelsWide() &&
                         rect.origin.y + h <= tex->getPixelsHigh())
                 << name << ": frame " << frameName << " outside its " << tex->getPixelsWide() << "x" << tex->getPixelsHigh() << " texture";
+            EXPECT_GT(visibleShare(pixels, static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y), static_cast<int>(w), static_cast<int>(h)), 0.02f)
+                << name << ": frame " << frameName << " is blank";
         }
     }
 }
@@ -159,6 +180,9 @@ TEST_F(AssetsTest, EveryPictureResolvesAsAFrameOrAFile) {
             if (frames->getSpriteFrameByName(name)) continue;
             eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(name);
             EXPECT_TRUE(tex && !tex->isPlaceholder()) << name << " is neither a frame nor a picture file (required.txt:" << r.line << ")";
+            if (!tex || tex->isPlaceholder()) continue;
+            eng::Image img = decoded(name);
+            EXPECT_GT(visibleShare(img, 0, 0, img.width, img.height), 0.02f) << name << " is blank";
         }
     for (auto& r : of("file"))
         for (auto& name : r.args) {
@@ -167,7 +191,8 @@ TEST_F(AssetsTest, EveryPictureResolvesAsAFrameOrAFile) {
         }
 }
 
-// The characters every text drawn with DescriptionZi needs: the collected texts and every committed table.
+// The characters every text drawn with DescriptionZi needs: the collected texts, every committed
+// table and every committed layout.
 std::set<char32_t> gameTextCharacters() {
     std::set<char32_t> out;
     auto add = [&](const std::string& text) {
@@ -180,7 +205,69 @@ std::set<char32_t> gameTextCharacters() {
     std::error_code ec;
     for (auto& e : fs::directory_iterator(BUBBLE_SOURCE_ASSETS, ec))
         if (e.path().extension() == ".csv") add(readFile(e.path()));
+    for (auto& e : fs::directory_iterator(fs::path(BUBBLE_SOURCE_ASSETS) / "layouts", ec))
+        if (e.path().extension() == ".json") add(readFile(e.path()));
     return out;
+}
+
+// Every picture, font and caption a committed layout names must resolve as well.
+class LayoutWalker {
+public:
+    explicit LayoutWalker(std::string file) : file_(std::move(file)) {}
+    void walk(const Json::Value& v) {
+        if (v.isArray()) {
+            for (const auto& x : v) walk(x);
+            return;
+        }
+        if (!v.isObject()) return;
+        for (const char* key : {"frame", "file", "normal", "selected", "disabled", "background", "backgroundHighlighted", "backgroundDisabled"})
+            if (v.isMember(key)) image(v[key]);
+        if (v.get("font", "").asString() == "bmfont") text(v.get("fntFile", "").asString(), v.get("text", "").asString());
+        if (v.get("font", "").asString() == "atlas") picture(v.get("charMap", "").asString());
+        if (v.isMember("titleBMFont")) text(v["titleBMFont"].asString(), v.get("title", "").asString());
+        for (const auto& name : v.getMemberNames())
+            if (v[name].isObject() || v[name].isArray()) walk(v[name]);
+    }
+
+private:
+    void image(const Json::Value& ref) {
+        if (ref.isString()) {
+            if (!eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(ref.asString())) picture(ref.asString());
+        } else if (ref.isObject() && ref.isMember("frame")) {
+            EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(ref["frame"].asString()), nullptr)
+                << file_ << ": frame " << ref["frame"].asString();
+        } else if (ref.isObject() && ref.isMember("file")) {
+            picture(ref["file"].asString());
+        }
+    }
+    void picture(const std::string& name) {
+        if (name.empty()) return;
+        eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(name);
+        EXPECT_TRUE(tex && !tex->isPlaceholder()) << file_ << ": picture " << name << " is neither a frame nor a file";
+    }
+    void text(const std::string& fnt, const std::string& s) {
+        const eng::BMFontConfiguration* font = eng::BMFontConfiguration::get(fnt);
+        ASSERT_NE(font, nullptr) << file_ << ": font " << fnt;
+        std::string missing;
+        for (char32_t c : eng::utf8::decode(s))
+            if (c >= 32 && !font->glyph(c)) missing += eng::utf8::encode(c);
+        EXPECT_TRUE(missing.empty()) << file_ << ": " << fnt << " lacks \"" << missing << "\" of \"" << s << "\"";
+    }
+    std::string file_;
+};
+
+TEST_F(AssetsTest, EveryPictureAndCaptionOfTheCommittedLayoutsResolves) {
+    loadSheets();
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::path(BUBBLE_SOURCE_ASSETS) / "layouts", ec)) {
+        if (e.path().extension() != ".json") continue;
+        Json::Value root;
+        std::string errs;
+        std::istringstream in(readFile(e.path()));
+        Json::CharReaderBuilder b;
+        ASSERT_TRUE(Json::parseFromStream(b, in, &root, &errs)) << e.path() << ": " << errs;
+        LayoutWalker(e.path().filename().string()).walk(root);
+    }
 }
 
 TEST_F(AssetsTest, EveryBitmapFontHoldsTheCharactersItsTextsUse) {

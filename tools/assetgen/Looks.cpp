@@ -358,10 +358,23 @@ void lookMapPage(Canvas& c, const PictureEntry& e, Text& text) {
     std::mt19937 rng(static_cast<unsigned>(v * 4111));
     std::uniform_real_distribution<float> u(0, 1);
     RGBA deco = darker(parseColour(land[1]), 0.25f);
-    for (int i = 0; i < 26; ++i) {  // trees / rocks
-        float x = u(rng) * w, y = u(rng) * h, s = 14 + u(rng) * 22;
-        c.circle({x, y}, s, solid(withAlpha(deco, 0.55f)));
-        c.circle({x - s * 0.3f, y - s * 0.3f}, s * 0.5f, solid(withAlpha(lighter(deco, 0.3f), 0.5f)));
+    // scenery: trees, rocks and a few houses; a pond on some pages
+    if (v % 3 == 1) c.ellipse({w * 0.2f, h * 0.35f}, 80, 46, solid(withAlpha(rgb(90, 170, 230), 0.85f)));
+    for (int i = 0; i < 34; ++i) {
+        float x = u(rng) * w, y = u(rng) * h, s = 12 + u(rng) * 16;
+        if (i % 7 == 0) {  // a house
+            RGBA wall = lighter(parseColour(land[0]), 0.5f), roof = rgb(200, 70 + (v * 13) % 80, 50);
+            c.roundRect(x - s, y - s * 0.2f, s * 2, s * 1.4f, 2, solid(wall));
+            c.polygon({{x - s * 1.2f, y - s * 0.1f}, {x, y - s * 1.1f}, {x + s * 1.2f, y - s * 0.1f}}, solid(roof));
+            c.roundRect(x - s * 0.25f, y + s * 0.5f, s * 0.5f, s * 0.7f, 1, solid(rgb(120, 80, 40)));
+        } else if (i % 3 == 0) {  // a rock
+            c.ellipse({x, y}, s * 0.9f, s * 0.6f, solid(withAlpha(darker(deco, 0.2f), 0.8f)));
+            c.ellipse({x - s * 0.2f, y - s * 0.2f}, s * 0.4f, s * 0.2f, solid(withAlpha(lighter(deco, 0.4f), 0.6f)));
+        } else {  // a tree
+            c.roundRect(x - s * 0.15f, y, s * 0.3f, s * 0.9f, 2, solid(rgb(110, 70, 40)));
+            c.circle({x, y - s * 0.2f}, s * 0.75f, solid(darker(deco, 0.1f)));
+            c.circle({x - s * 0.25f, y - s * 0.45f}, s * 0.35f, solid(withAlpha(lighter(deco, 0.35f), 0.8f)));
+        }
     }
     // winding path from bottom to top
     std::vector<Vec> path;
@@ -373,11 +386,12 @@ void lookMapPage(Canvas& c, const PictureEntry& e, Text& text) {
     for (size_t i = 1; i < path.size(); ++i) c.line(path[i - 1], path[i], 38, solid(rgb(236, 210, 160)));
     for (size_t i = 1; i < path.size(); i += 2) c.circle(path[i], 4, solid(rgb(200, 170, 120)));
     TextStyle st;
-    st.size = 30;
-    st.fill = rgb(255, 255, 255, 200);
-    st.outline = rgb(0, 0, 0, 120);
-    st.outlineWidth = 2;
-    text.drawCentred(c, l.get("text", "第" + std::to_string(v) + "章"), 90, 40, st);
+    st.size = 40;
+    st.fill = rgb(255, 250, 220);
+    st.outline = rgb(90, 50, 20, 220);
+    st.outlineWidth = 3;
+    c.roundRect(20, 14, 170, 62, 20, solid(rgb(0, 0, 0, 70)));
+    text.drawCentred(c, l.get("text", "第" + std::to_string(v) + "章"), 105, 45, st);
 }
 
 void lookCloud(Canvas& c, const PictureEntry& e, Text&) {
