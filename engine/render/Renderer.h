@@ -1,15 +1,120 @@
 #pragma once
-// What the engine draws through. Implemented with OpenGL ES 2 for real output and by a recording
-// renderer for tests.
+// What the engine draws through. Implemented with OpenGL ES 2 for real output (GLRenderer) and by a
+// recording renderer for tests (RecordingRenderer).
+//
+// Nodes hand over triangles in world coordinates (design points, origin bottom left) with
+// premultiplied vertex colours. The renderer merges consecutive triangles that share a texture and a
+// blend function into one batch, so a board of sprites from one sheet costs one draw call. Anything
+// that changes state (another texture or blend, a scissor or stencil step, the end of the frame)
+// submits the pending batch first.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 namespace eng {
+
+class Texture2D;
+
+struct Vertex {
+    Vec2 pos;        // world, design points
+    Color4B color;   // premultiplied
+    float u = 0, v = 0;
+};
+
+// Premultiplies a straight colour with its alpha (and an extra opacity), as vertex colours want it.
+inline Color4B premultiplied(Color3B c, uint8_t alpha) {
+    auto mul = [alpha](uint8_t x) { return static_cast<uint8_t>((x * alpha + 127) / 255); };
+    return {mul(c.r), mul(c.g), mul(c.b), alpha};
+}
+inline Color4B premultiplied(Color4F c) {
+    auto clamp = [](float x) { return x < 0 ? 0.f : (x > 1 ? 1.f : x); };
+    float a = clamp(c.a);
+    auto ch = [&](float x) { return static_cast<uint8_t>(clamp(x) * a * 255.f + 0.5f); };
+    return {ch(c.r), ch(c.g), ch(c.b), static_cast<uint8_t>(a * 255.f + 0.5f)};
+}
+
+// Where drawing is restricted while a batch is submitted.
+struct ClipState {
+    bool scissor = false;
+    Rect scissorRect;       // world design points, only when scissor is on
+    int stencilDepth = 0;   // nested stencil clips in effect
+    bool writingStencil = false;  // the batch writes a stencil mask instead of colour
+    float alphaThreshold = 1;     // while writing: fragments with alpha <= threshold do not count (1 = all)
+};
+
+// One draw call: consecutive triangles with the same texture, blend function and clip state.
+struct Batch {
+    Texture2D* texture = nullptr;  // null = solid colour
+    BlendFunc blend;
+    ClipState clip;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+};
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void beginFrame(Color4F clear) = 0;
-    virtual void endFrame() = 0;
+
+    // Clears to the colour and starts counting draw calls for the frame.
+    virtual void beginFrame(Color4F clear);
+    // Submits what is pending and finishes the frame.
+    virtual void endFrame();
+
+    // Appends indexed triangles (indices refer to v[0..n)). Merged with the previous triangles when the
+    // texture, blend function and clip state are the same.
+    void drawTriangles(Texture2D* tex, const Vertex* v, std::size_t n, const uint16_t* idx, std::size_t ni,
+                       BlendFunc blend);
+    // Two triangles for a quad given as bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(Texture2D* tex, const Vertex quad[4], BlendFunc blend);
+
+    // Scissor stack in world design points; each rectangle is intersected with the enclosing one.
+    void pushScissor(const Rect& world);
+    void popScissor();
+    bool hasScissor() const { return !scissors_.empty(); }
+    Rect currentScissor() const { return scissors_.empty() ? Rect() : scissors_.back(); }
+
+    // Stencil clipping, nestable (up to 8 levels): pushStencil, draw the stencil's shape, commitStencil,
+    // draw the clipped content, popStencil. Inverted clips show the content outside the shape.
+    void pushStencil(float alphaThreshold);
+    void commitStencil(bool inverted);
+    void popStencil();
+    int stencilDepth() const { return static_cast<int>(stencils_.size()); }
+
+    // Draw calls submitted since beginFrame (and in the previous frame once it ended).
+    int drawCallsThisFrame() const { return drawCalls_; }
+    int drawCallsLastFrame() const { return lastFrameDrawCalls_; }
+
+    static constexpr int kMaxStencilDepth = 8;
+
+protected:
+    struct StencilLevel {
+        float alphaThreshold = 1;
+        bool inverted = false;
+        bool committed = false;
+    };
+    // Back-end hooks. submit() receives every finished batch; the state hooks run after the pending
+    // batch was submitted.
+    virtual void submit(const Batch& batch) = 0;
+    virtual void applyScissor(bool enabled, const Rect& world) {}
+    // The level (0-based) begins taking a mask: clear its bit, write it where shapes are drawn.
+    virtual void beginStencilMask(int level) {}
+    // From now on content draws only where every level passes (each level may be inverted).
+    virtual void applyStencilTest(const std::vector<StencilLevel>& levels) {}
+
+    void flush();
+    ClipState clipState() const;
+
+    Batch pending_;
+    bool hasPending_ = false;
+    std::vector<Rect> scissors_;
+    std::vector<StencilLevel> stencils_;
+    int drawCalls_ = 0;
+    int lastFrameDrawCalls_ = 0;
+    int ignoredStencils_ = 0;  // pushes beyond kMaxStencilDepth: drawn unclipped, never crash
 };
 
 }  // namespace eng

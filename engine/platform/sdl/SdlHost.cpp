@@ -1,0 +1,191 @@
+#include "engine/platform/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+Viewport fitDesignViewport(int w, int h) {
+    Viewport v{0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
+    const float designAspect = Director::kDesignHeight / Director::kDesignWidth;
+    if (static_cast<float>(v.height) / v.width < designAspect) {
+        // Too wide: pillarbox to the design's own aspect.
+        v.width = std::max(1, static_cast<int>(std::lround(v.height / designAspect)));
+        v.x = (w - v.width) / 2;
+    }
+    return v;
+}
+
+SdlHost::SdlHost() = default;
+
+SdlHost::~SdlHost() { close(); }
+
+bool SdlHost::makeContext() {
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        logError("host: cannot create an OpenGL ES 2 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    return true;
+}
+
+bool SdlHost::open(const HostOptions& o) {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError("host: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+        logError("host: cannot open a window: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    if (!makeContext()) {
+        close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    renderer_ = std::make_unique<GLRenderer>();
+    if (!renderer_->isReady()) {
+        close();
+        return false;
+    }
+    Director::getInstance()->setRenderer(renderer_.get());
+    updateViewport();
+    return true;
+}
+
+void SdlHost::close() {
+    Director* d = Director::getInstance();
+    if (renderer_) {
+        if (d->getRenderer() == renderer_.get()) d->setRenderer(nullptr);
+        renderer_->releaseGL();
+        renderer_.reset();
+    }
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdlStarted_ = false;
+}
+
+void SdlHost::updateViewport() {
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    viewport_ = fitDesignViewport(drawableW_, drawableH_);
+    renderer_->setViewport(drawableW_, drawableH_, viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    Director::getInstance()->setFrameSize({static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)});
+}
+
+bool SdlHost::pollEvents() {
+    Director* d = Director::getInstance();
+    bool keepGoing = true;
+    // Mouse positions come in window units, top-left origin; the design lives in the viewport.
+    auto design = [&](int x, int y) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float px = ww > 0 ? x * static_cast<float>(drawableW_) / ww : static_cast<float>(x);
+        float py = wh > 0 ? y * static_cast<float>(drawableH_) / wh : static_cast<float>(y);
+        float top = static_cast<float>(drawableH_ - viewport_.y - viewport_.height);
+        return d->convertToGL({px - viewport_.x, py - top});
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepGoing = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    d->getTouchDispatcher()->touchBegan(design(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) d->getTouchDispatcher()->touchMoved(design(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    d->getTouchDispatcher()->touchEnded(design(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+                    d->getKeypadDispatcher()->dispatchBackClicked();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d->stopAnimation();
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->startAnimation();
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                break;
+            default: break;
+        }
+    }
+    return keepGoing;
+}
+
+void SdlHost::step(float dt) {
+    if (!window_) return;
+    Director::getInstance()->mainLoop(dt);
+}
+
+void SdlHost::present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && renderer_->saveScreenshot(path); }
+
+int SdlHost::run(int frames, const std::string& screenshot) {
+    if (!window_) return 1;
+    Director* d = Director::getInstance();
+    int shown = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool wantShot = !screenshot.empty();
+    while (pollEvents()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>((now - last) / freq);
+        last = now;
+        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+        // Screenshots are reproducible: fixed steps, whatever the machine's speed.
+        if (wantShot) dt = Director::kFixedStep;
+        if (!d->isAnimating()) {
+            SDL_Delay(16);
+            continue;
+        }
+        step(dt);
+        ++shown;
+        bool done = frames >= 0 && shown >= frames;
+        if (done && wantShot && !saveScreenshot(screenshot)) return 1;
+        present();
+        if (done) break;
+    }
+    return 0;
+}
+
+bool SdlHost::recreateContext() {
+    if (!window_) return false;
+    // The old context's objects are gone with it; nothing may delete them afterwards.
+    renderer_->releaseGL();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (!makeContext()) return false;
+    renderer_->contextRecreated();
+    TextureCache::getInstance()->reloadAll();
+    return renderer_->isReady();
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// The desktop host: an SDL2 window with an OpenGL ES 2 context, the mouse as the finger, the design
+// fitted into the window. Works with SDL_VIDEODRIVER=offscreen, so tests can draw with real GL.
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/GLRenderer.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+struct HostOptions {
+    int width = 480, height = 720;  // window size in screen units
+    std::string title = "Bubble";
+    bool resizable = true;
+    bool vsync = true;
+};
+
+// Where the design goes in a drawable of w x h pixels (origin bottom left). The whole design width is
+// always shown; a window wider than 640:960 shows the design at 640:960 with black bars at the sides,
+// a taller one shows more of the design's height.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Viewport fitDesignViewport(int drawableWidth, int drawableHeight);
+
+class SdlHost {
+public:
+    SdlHost();
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Opens the window and context, installs the renderer in the director. False (and a log line) when
+    // there is no video device or no GLES2.
+    bool open(const HostOptions& options);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+    GLRenderer* renderer() { return renderer_.get(); }
+    const Viewport& viewport() const { return viewport_; }
+
+    // Handles pending window and input events; false once the window was asked to close.
+    bool pollEvents();
+    // One frame of dt seconds through the director (which draws the scene), without presenting it.
+    void step(float dt);
+    void present();
+    // The frame just drawn, as a PNG.
+    bool saveScreenshot(const std::string& path);
+    // Runs frames until the window closes or `frames` frames (-1: no limit) have been shown; with a
+    // screenshot path, writes the last frame there. Returns a process exit code.
+    int run(int frames, const std::string& screenshot);
+
+    // Throws the GL context away and makes a new one, as when a device loses it; every texture is
+    // uploaded again on its next use. False when the new context cannot be made.
+    bool recreateContext();
+
+private:
+    void updateViewport();
+    bool makeContext();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    std::unique_ptr<GLRenderer> renderer_;
+    Viewport viewport_;
+    int drawableW_ = 0, drawableH_ = 0;
+    bool mouseDown_ = false;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,346 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+uniform mat4 u_mvp;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+    gl_Position = u_mvp * vec4(a_pos, 0.0, 1.0);
+    v_color = a_color;
+    v_uv = a_uv;
+})";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+})";
+
+// Stencil shapes with an alpha threshold: only the more opaque pixels mark the mask.
+const char* kAlphaTestShader = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() {
+    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    if (c.a <= u_threshold) discard;
+    gl_FragColor = c;
+})";
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        logError("GLRenderer: shader does not compile: %s", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "a_pos");
+    glBindAttribLocation(p, 1, "a_color");
+    glBindAttribLocation(p, 2, "a_uv");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        logError("GLRenderer: shaders do not link: %s", buf);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+void deleteTexture(unsigned name) {
+    GLuint t = name;
+    glDeleteTextures(1, &t);
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() { Texture2D::setGLDeleter(&deleteTexture); }
+
+GLRenderer::~GLRenderer() { releaseGL(); }
+
+void GLRenderer::setViewport(int dw, int dh, int x, int y, int w, int h) {
+    drawableW_ = dw > 0 ? dw : 1;
+    drawableH_ = dh > 0 ? dh : 1;
+    viewport_[0] = x;
+    viewport_[1] = y;
+    viewport_[2] = w > 0 ? w : 1;
+    viewport_[3] = h > 0 ? h : 1;
+}
+
+bool GLRenderer::isReady() { return ensurePrograms(); }
+
+bool GLRenderer::ensurePrograms() {
+    if (programsTried_) return programsOk_;
+    programsTried_ = true;
+    auto make = [](Program& p, const char* fragment) {
+        p.id = link(fragment);
+        if (!p.id) return false;
+        p.mvp = glGetUniformLocation(p.id, "u_mvp");
+        p.sampler = glGetUniformLocation(p.id, "u_tex");
+        p.threshold = glGetUniformLocation(p.id, "u_threshold");
+        return true;
+    };
+    programsOk_ = make(normal_, kFragmentShader) && make(alphaTest_, kAlphaTestShader);
+    if (!programsOk_) return false;
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void GLRenderer::beginFrame(Color4F clear) {
+    Renderer::beginFrame(clear);
+    if (!ensurePrograms()) return;
+    if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
+    float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
+    float m[16] = {2 / W, 0, 0, 0, 0, 2 / H, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    for (int i = 0; i < 16; ++i) mvp_[i] = m[i];
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    // Bars around the letterboxed design are black; the design area gets the scene's clear colour.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableW_, drawableH_);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+}
+
+void GLRenderer::endFrame() {
+    Renderer::endFrame();
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+unsigned GLRenderer::textureFor(Texture2D* t) {
+    if (!t) return whiteTexture_;
+    if (!t->needsUpload()) return t->getName();
+    t->loadPixels();  // a failure turns it into the checker, logged once
+    const Image* img = t->pixels();
+    if (!img) return whiteTexture_;
+    GLuint name = t->getName();
+    if (!name) glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The placeholder checker tiles over whatever rectangle asks for it.
+    bool repeat = t->isPlaceholder() && isPowerOfTwo(img->width) && isPowerOfTwo(img->height);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    t->setName(name);
+    t->dropPixelsIfReloadable();
+    return name;
+}
+
+void GLRenderer::submit(const Batch& b) {
+    if (!programsOk_) return;
+    const Program& p = b.clip.writingStencil && b.clip.alphaThreshold < 1 ? alphaTest_ : normal_;
+    GLuint tex = textureFor(b.texture);
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp_);
+    glUniform1i(p.sampler, 0);
+    if (p.threshold >= 0) glUniform1f(p.threshold, b.clip.alphaThreshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBlendFunc(b.blend.src, b.blend.dst);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(Vertex)), b.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint16_t)),
+                 b.indices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    auto offset = [](std::size_t o) { return reinterpret_cast<const void*>(o); };
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, pos)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLRenderer::scissorPixels(const Rect& r, int out[4]) const {
+    float sx = viewport_[2] / designSize_.width, sy = viewport_[3] / designSize_.height;
+    float x0 = std::floor(viewport_[0] + r.getMinX() * sx), y0 = std::floor(viewport_[1] + r.getMinY() * sy);
+    float x1 = std::ceil(viewport_[0] + r.getMaxX() * sx), y1 = std::ceil(viewport_[1] + r.getMaxY() * sy);
+    out[0] = static_cast<int>(x0);
+    out[1] = static_cast<int>(y0);
+    out[2] = x1 > x0 ? static_cast<int>(x1 - x0) : 0;
+    out[3] = y1 > y0 ? static_cast<int>(y1 - y0) : 0;
+}
+
+void GLRenderer::applyScissor(bool enabled, const Rect& world) {
+    if (!enabled) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int px[4];
+    scissorPixels(world, px);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(px[0], px[1], px[2], px[3]);
+}
+
+void GLRenderer::beginStencilMask(int level) {
+    GLuint bit = 1u << level;
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
+    glClear(GL_STENCIL_BUFFER_BIT);  // this level's bit only (the mask limits the clear)
+    glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void GLRenderer::applyStencilTest(const std::vector<StencilLevel>& levels) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (levels.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        return;
+    }
+    // Content passes where every level's bit is set (or, for an inverted level, clear).
+    GLuint mask = 0, ref = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        GLuint bit = 1u << i;
+        mask |= bit;
+        if (!levels[i].inverted) ref |= bit;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(ref), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+bool GLRenderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    width = viewport_[2];
+    height = viewport_[3];
+    std::vector<uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_[0], viewport_[1], width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) {
+        logError("GLRenderer: glReadPixels failed");
+        return false;
+    }
+    // GL rows start at the bottom; pictures start at the top. The frame is opaque.
+    rgba.resize(raw.size());
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = &raw[static_cast<std::size_t>(height - 1 - y) * row];
+        uint8_t* dst = &rgba[static_cast<std::size_t>(y) * row];
+        for (std::size_t i = 0; i < row; i += 4) {
+            dst[i] = src[i];
+            dst[i + 1] = src[i + 1];
+            dst[i + 2] = src[i + 2];
+            dst[i + 3] = 255;
+        }
+    }
+    return true;
+}
+
+bool GLRenderer::saveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!readPixels(w, h, rgba)) return false;
+    std::string error;
+    if (!writePng(path, w, h, rgba.data(), error)) {
+        logError("GLRenderer: cannot write the screenshot %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void GLRenderer::contextRecreated() {
+    normal_ = Program();
+    alphaTest_ = Program();
+    programsTried_ = programsOk_ = false;
+    whiteTexture_ = vbo_ = ibo_ = 0;
+    Texture2D::invalidateAllGLNames();
+    Texture2D::setGLDeleter(&deleteTexture);
+}
+
+void GLRenderer::releaseGL() {
+    if (programsOk_) {
+        glDeleteProgram(normal_.id);
+        glDeleteProgram(alphaTest_.id);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteTextures(1, &whiteTexture_);
+    }
+    normal_ = Program();
+    alphaTest_ = Program();
+    programsTried_ = programsOk_ = false;
+    whiteTexture_ = vbo_ = ibo_ = 0;
+    // Texture names die with the context; nothing may delete them later.
+    Texture2D::invalidateAllGLNames();
+    Texture2D::setGLDeleter(nullptr);
+}
+
+}  // namespace eng

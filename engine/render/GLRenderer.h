@@ -1,0 +1,64 @@
+#pragma once
+// The OpenGL ES 2 renderer. Needs a current GL context while it is used. The design is drawn into a
+// viewport of the drawable (the host letterboxes it); everything else about the mapping follows from
+// the design size the director reports.
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+
+    // Drawable size in pixels and the viewport inside it (origin bottom left) the design is fitted into.
+    void setViewport(int drawableWidth, int drawableHeight, int x, int y, int width, int height);
+    // Design size drawn into the viewport (default: the director's window size at beginFrame).
+    void setDesignSize(Size s) { designSize_ = s; fixedDesign_ = true; }
+
+    void beginFrame(Color4F clear) override;
+    void endFrame() override;
+
+    // Reads the viewport's pixels of the frame just drawn (call before swapping buffers) and writes an
+    // opaque PNG. False with a log line on failure.
+    bool saveScreenshot(const std::string& path);
+    // The same pixels, rows top first, RGBA.
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    // The GL context was lost and a new one is current: forget every GL object; programs and textures
+    // are made again on next use.
+    void contextRecreated();
+    // The context is about to go away: delete what this renderer owns.
+    void releaseGL();
+    // Whether shaders compiled (false: nothing is drawn, a log line said why).
+    bool isReady();
+
+protected:
+    void submit(const Batch& batch) override;
+    void applyScissor(bool enabled, const Rect& world) override;
+    void beginStencilMask(int level) override;
+    void applyStencilTest(const std::vector<StencilLevel>& levels) override;
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int mvp = -1, sampler = -1, threshold = -1;
+    };
+    bool ensurePrograms();
+    unsigned textureFor(Texture2D* texture);
+    void scissorPixels(const Rect& world, int out[4]) const;
+
+    Program normal_, alphaTest_;
+    bool programsTried_ = false, programsOk_ = false;
+    unsigned whiteTexture_ = 0;
+    unsigned vbo_ = 0, ibo_ = 0;
+    int drawableW_ = 640, drawableH_ = 960;
+    int viewport_[4] = {0, 0, 640, 960};
+    Size designSize_{640, 960};
+    bool fixedDesign_ = false;
+    float mvp_[16] = {};
+};
+
+}  // namespace eng

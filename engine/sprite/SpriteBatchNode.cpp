@@ -1,0 +1,20 @@
+#include "engine/sprite/SpriteBatchNode.h"
+
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& file, int capacity) {
+    Texture2D* t = TextureCache::getInstance()->addImage(file);
+    return createWithTexture(t ? t : TextureCache::getInstance()->getPlaceholder(), capacity);
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity) {
+    auto* b = new SpriteBatchNode();
+    b->texture_ = texture;
+    b->capacity_ = capacity > 0 ? capacity : kDefaultCapacity;
+    b->autorelease();
+    return b;
+}
+
+}  // namespace eng

@@ -1,0 +1,159 @@
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/services/Audio.h"
+#include "support/EngineTest.h"
+
+using namespace eng;
+using Op = RecordingAudioBackend::Op;
+
+namespace {
+
+// A short mono 16-bit PCM tone, which SDL2_mixer reads as music and as an effect.
+void writeTone(const std::string& path, int samples = 4410) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + samples * 2);
+    f << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(44100), u32(88200), u16(2), u16(16);
+    f << "data";
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i % 100) * 300));
+}
+
+class AudioTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        searchPaths_ = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(dataDir, true);
+        for (const char* name : {"menu.mp3", "battle.mp3", "button.mp3", "touch.mp3"}) writeTone(dataDir + "/" + name);
+        recorder = audio()->installRecorder();
+    }
+    void TearDown() override {
+        audio()->end();
+        FileUtils::getInstance()->setSearchPaths(searchPaths_);
+        EngineTest::TearDown();
+    }
+    AudioEngine* audio() { return AudioEngine::getInstance(); }
+    std::vector<Op> ops() const {
+        std::vector<Op> out;
+        for (auto& c : recorder->calls()) out.push_back(c.op);
+        return out;
+    }
+
+    RecordingAudioBackend* recorder = nullptr;
+
+private:
+    std::vector<std::string> searchPaths_;
+};
+
+TEST_F(AudioTest, MusicIsNotPlayingWhilePausedAndResumesOnlyWhatWasPaused) {
+    struct Step {
+        const char* what;
+        std::function<void(AudioEngine*)> act;
+        bool playing;
+    };
+    const Step steps[] = {
+        {"nothing yet", [](AudioEngine*) {}, false},
+        {"resume with nothing paused", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, false},
+        {"play", [](AudioEngine* a) { a->playBackgroundMusic("menu.mp3", true); }, true},
+        {"pause", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false},
+        {"pause again", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false},
+        {"resume", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, true},
+        {"play then pause at once",
+         [](AudioEngine* a) {
+             a->playBackgroundMusic("battle.mp3", true);
+             a->pauseBackgroundMusic();
+         },
+         false},
+        {"resume the paused track", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, true},
+        {"stop", [](AudioEngine* a) { a->stopBackgroundMusic(); }, false},
+        {"resume after stop", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, false},
+    };
+    for (const Step& s : steps) {
+        s.act(audio());
+        EXPECT_EQ(audio()->isBackgroundMusicPlaying(), s.playing) << s.what;
+    }
+    EXPECT_EQ(recorder->lastMusic(), "battle.mp3");
+    EXPECT_EQ(ops(), (std::vector<Op>{Op::PlayMusic, Op::PauseMusic, Op::ResumeMusic, Op::PlayMusic, Op::PauseMusic,
+                                      Op::ResumeMusic, Op::StopMusic}));
+
+    audio()->playBackgroundMusic("menu.mp3", false);
+    EXPECT_FALSE(recorder->calls().back().loop);
+    recorder->finishMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "a track that ended is not playing";
+}
+
+TEST_F(AudioTest, EffectsAreRecordedAndMissingFilesAreLoggedOnceNeverFatal) {
+    EXPECT_NE(audio()->playEffect("button.mp3"), 0u);
+    audio()->playEffect("touch.mp3");
+    audio()->playEffect("button.mp3");
+    EXPECT_EQ(recorder->effectCount("button.mp3"), 2);
+    EXPECT_EQ(recorder->effects(), (std::vector<std::string>{"button.mp3", "touch.mp3", "button.mp3"}));
+
+    EXPECT_EQ(audio()->playEffect("nothere.mp3"), 0u);
+    audio()->playEffect("nothere.mp3");
+    int lines = 0;
+    for (auto& l : logLines) lines += l.find("sound file not found: nothere.mp3") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(recorder->calls().back().found);
+
+    audio()->playBackgroundMusic("menu.mp3");
+    audio()->playBackgroundMusic("nomusic.mp3");
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "a missing track replaces the old one with silence";
+    EXPECT_TRUE(logged("sound file not found: nomusic.mp3"));
+}
+
+TEST_F(AudioTest, VolumesAreClampedAndSurviveABackendChange) {
+    audio()->setBackgroundMusicVolume(1.7f);
+    audio()->setEffectsVolume(-0.2f);
+    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 1.f);
+    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.f);
+    audio()->setBackgroundMusicVolume(0.25f);
+    EXPECT_FLOAT_EQ(recorder->calls().back().volume, 0.25f);
+
+    auto next = std::make_unique<RecordingAudioBackend>();
+    RecordingAudioBackend* r = next.get();
+    audio()->setBackend(std::move(next));
+    ASSERT_EQ(r->calls().size(), 2u);
+    EXPECT_FLOAT_EQ(r->calls()[0].volume, 0.25f);
+    EXPECT_FLOAT_EQ(r->calls()[1].volume, 0.f);
+    audio()->setEffectsVolume(0.5f);  // leave the shared engine as it started
+    audio()->setBackgroundMusicVolume(1.f);
+}
+
+// The real back-end, on SDL's dummy driver and with no usable driver at all: same state, no crash.
+TEST_F(AudioTest, TheMixerBackendWorksSilentlyWithOrWithoutADevice) {
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        audio()->setBackend(nullptr);
+        audio()->preloadBackgroundMusic("menu.mp3");
+        audio()->preloadEffect("button.mp3");
+        audio()->playBackgroundMusic("menu.mp3", true);
+        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+        audio()->pauseBackgroundMusic();
+        EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+        audio()->resumeBackgroundMusic();
+        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+        audio()->playEffect("button.mp3");
+        audio()->playEffect("nothere.mp3");
+        audio()->setEffectsVolume(0.5f);
+        audio()->playBackgroundMusic("battle.mp3", true);
+        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+        audio()->stopBackgroundMusic();
+        EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+        audio()->end();
+    }
+    EXPECT_TRUE(logged("staying silent"));
+    EXPECT_FALSE(logged("cannot load"));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio()->setEffectsVolume(1.f);
+}
+
+}  // namespace
