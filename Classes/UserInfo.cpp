@@ -204,6 +204,18 @@ long readSeconds(const char* key) {
 // 64-bit sums clamped to the int range, so no count can wrap.
 int clampedSum(long long a, long long b) { return static_cast<int>(std::clamp(a + b, (long long)INT_MIN, (long long)INT_MAX)); }
 
+// A stored float balance as an int: truncated, NaN and negatives as 0, saturated at the int range.
+int truncatedBalance(const char* key, float v) {
+    if (!(v >= 0.f)) {
+        if (v != 0.f) eng::logError("profile: %s holds %f; reading 0", key, v);
+        return 0;
+    }
+    return v < 2147483648.0f ? static_cast<int>(v) : INT_MAX;
+}
+
+// The largest whole float below 2^31, the cap of balances stored as floats.
+constexpr float kMaxFloatBalance = 2147483520.f;
+
 // Digit value of the first character of a record ("12,..." gives 1).
 int firstDigit(const std::string& record) {
     return !record.empty() && std::isdigit(static_cast<unsigned char>(record[0])) ? record[0] - '0' : 0;
@@ -262,7 +274,12 @@ void UserInfo::checkSaveFile() {
 
 // --- currencies and stamina -----------------------------------------------------------------------
 
-float UserInfo::getGameMoney() { return store().getFloatForKey(kGameMoney, 0.f); }
+float UserInfo::getGameMoney() {
+    float coins = store().getFloatForKey(kGameMoney, 0.f);
+    if (coins >= 0.f) return coins;
+    eng::logError("profile: %s holds %f; reading 0", kGameMoney, coins);
+    return 0.f;
+}
 
 void UserInfo::setGameMoney(float coins) {
     if (!(coins >= 0.f)) {
@@ -282,7 +299,7 @@ bool UserInfo::addGameMoney(float d) {
     return true;
 }
 
-int UserInfo::getGameZuan() { return static_cast<int>(store().getFloatForKey(kGameZuan, 0.f)); }
+int UserInfo::getGameZuan() { return truncatedBalance(kGameZuan, store().getFloatForKey(kGameZuan, 0.f)); }
 
 bool UserInfo::addGameZuan(int d) {
     long long v = static_cast<long long>(getGameZuan()) + d;
@@ -290,7 +307,7 @@ bool UserInfo::addGameZuan(int d) {
         eng::logWarn("profile: %d diamonds cannot pay %d", getGameZuan(), -d);
         return false;
     }
-    writeFloat(kGameZuan, static_cast<float>(std::min<long long>(v, INT_MAX)));
+    writeFloat(kGameZuan, std::min(static_cast<float>(v), kMaxFloatBalance));
     return true;
 }
 
@@ -364,7 +381,7 @@ int UserInfo::getAllStarts() { return store().getIntegerForKey(kAllStars, 0); }
 
 void UserInfo::addAllStars(int d) { writeInt(kAllStars, std::max(0, clampedSum(getAllStarts(), d))); }
 
-int UserInfo::getMaxScore() { return static_cast<int>(store().getFloatForKey(kMaxScore, 0.f)); }
+int UserInfo::getMaxScore() { return truncatedBalance(kMaxScore, store().getFloatForKey(kMaxScore, 0.f)); }
 
 void UserInfo::setMaxScore(int score) {
     if (score > getMaxScore()) writeFloat(kMaxScore, static_cast<float>(score));
