@@ -61,7 +61,8 @@ ControlState Control::getState() const {
 
 bool Control::isTouchInside(Touch* touch) const {
     Vec2 local = convertToNodeSpace(touch->getLocation());
-    return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(local);
+    return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(local) &&
+           isPointInsideClippingAncestors(this, touch->getLocation());
 }
 
 void Control::registerWithTouchDispatcher() {

@@ -61,7 +61,7 @@ public:
     ControlState getState() const;
     bool isPushed() const { return pushed_; }
 
-    // True when the touch is inside the content rectangle.
+    // True when the touch is inside the content rectangle (and not clipped away by a scroll view).
     bool isTouchInside(Touch* touch) const;
 
     void registerWithTouchDispatcher() override;

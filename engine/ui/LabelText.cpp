@@ -1,16 +1,12 @@
 #include "engine/ui/LabelText.h"
 
-#if __has_include("engine/label/LabelTTF.h")
-#define ENG_UI_HAS_LABELS 1
 #include "engine/label/LabelAtlas.h"
 #include "engine/label/LabelBMFont.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/sprite/Scale9Sprite.h"
-#endif
 
 namespace eng {
 
-#ifdef ENG_UI_HAS_LABELS
 Node* createTextLabel(const std::string& text, const std::string& fontName, float fontSize) {
     return LabelTTF::create(text, fontName, fontSize);
 }
@@ -29,11 +25,5 @@ void setLabelText(Node* label, const std::string& text) {
 }
 
 bool isStretchable(const Node* background) { return dynamic_cast<const Scale9Sprite*>(background) != nullptr; }
-#else
-Node* createTextLabel(const std::string&, const std::string&, float) { return nullptr; }
-std::string labelText(const Node*) { return {}; }
-void setLabelText(Node*, const std::string&) {}
-bool isStretchable(const Node*) { return false; }
-#endif
 
 }  // namespace eng

@@ -1,5 +1,8 @@
 #include "engine/ui/MenuItem.h"
 
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+
 namespace eng {
 
 namespace {
@@ -118,6 +121,23 @@ void MenuItemSprite::setOpacity(uint8_t o) {
     MenuItem::setOpacity(o);
     for (Node* image : {normal_, selectedImage_, disabled_})
         if (image) image->setOpacity(o);
+}
+
+// ----- MenuItemImage -----------------------------------------------------------------------------
+
+Node* MenuItemImage::imageNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return Sprite::createWithSpriteFrame(frame);
+    return Sprite::create(name);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                     const std::string& disabled, MenuCallback callback) {
+    auto* item = new MenuItemImage();
+    item->initWithImages(imageNamed(normal), imageNamed(selected), imageNamed(disabled), std::move(callback));
+    item->autorelease();
+    return item;
 }
 
 // ----- MenuItemLabel -----------------------------------------------------------------------------

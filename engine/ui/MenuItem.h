@@ -1,6 +1,7 @@
 #pragma once
 // Menu items: tappable nodes a Menu selects on touch-down and activates on touch-up inside.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -65,6 +66,19 @@ protected:
     Node* normal_ = nullptr;
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;
+};
+
+// An item of sprites made from pictures: sprite-frame names when a loaded sheet has them, else
+// picture files. Empty names leave that state without an image.
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create(const std::string& normal, const std::string& selected = "",
+                                 const std::string& disabled = "", MenuCallback callback = {});
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, MenuCallback callback) {
+        return create(normal, selected, "", std::move(callback));
+    }
+    // A sprite of the frame with that name, or of the picture file; null for "".
+    static Node* imageNamed(const std::string& name);
 };
 
 // An item showing a label (any node); it zooms while selected and greys out while disabled.

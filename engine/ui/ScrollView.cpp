@@ -66,8 +66,8 @@ void ScrollView::setContainer(Node* container) {
 }
 
 void ScrollView::addChild(Node* child, int zOrder, int tag) {
-    if (!child) return;
-    container_->addChild(child, zOrder, tag);
+    if (child && child == clipper_) Layer::addChild(child, zOrder, tag);
+    else if (container_) container_->addChild(child, zOrder, tag);
 }
 
 Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }

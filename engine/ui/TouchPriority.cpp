@@ -6,6 +6,14 @@
 
 namespace eng {
 
+bool isPointInsideClippingAncestors(const Node* node, Vec2 world) {
+    for (const Node* n = node->getParent(); n; n = n->getParent())
+        if (auto* view = dynamic_cast<const ScrollView*>(n); view && view->isClippingToBounds() &&
+                                                             !view->getViewRect().containsPoint(world))
+            return false;
+    return true;
+}
+
 void setTouchPriorityInTree(Node* root, int priority) {
     if (!root) return;
     if (dynamic_cast<Menu*>(root) || dynamic_cast<Control*>(root) || dynamic_cast<ScrollView*>(root))

@@ -12,6 +12,10 @@ constexpr int kScrollViewTouchPriority = 0;
 // A widget claims touches only while it is in the running tree and it and every ancestor are visible.
 inline bool isTouchableInTree(const Node* node) { return node->isRunning() && node->isVisibleInTree(); }
 
+// True unless an enclosing clipping scroll view hides the world point: a button scrolled out of
+// view must not take touches.
+bool isPointInsideClippingAncestors(const Node* node, Vec2 world);
+
 // Gives every menu, control and scroll view in the subtree (the root included) this priority, so a
 // modal screen can sit its widgets below (before) everything registered so far.
 void setTouchPriorityInTree(Node* root, int priority);
