@@ -7,7 +7,10 @@
 #include "BoardBubbles.h"
 #include "MainGameLayerLoader.h"
 #include "SlingShot.h"
+#include "HCSVFile.h"
 #include "UserInfo.h"
+#include "engine/base/Random.h"
+#include "engine/ui/Control.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -16,6 +19,8 @@
 #include "engine/sprite/SpriteBatchNode.h"
 
 using eng::Vec2;
+
+int MainGameLayer::s_nextFormation = 0;
 
 MainGameLayer* MainGameLayer::createMainGameLayer() {
     MainGameLayerLoader::registerLoader();
@@ -94,8 +99,8 @@ bool MainGameLayer::onAssignMember(eng::Ref*, const std::string& name, eng::Node
 eng::MenuCallback MainGameLayer::onResolveMenuSelector(eng::Ref*, const std::string&) { return {}; }
 
 eng::ControlCallback MainGameLayer::onResolveControlSelector(eng::Ref*, const std::string& name) {
-    if (name == "passMenu") return [this](eng::Ref*, eng::Control::EventType) { passMenu(); };
-    if (name == "leftCall" || name == "rightCall") return [](eng::Ref*, eng::Control::EventType) {};
+    if (name == "passMenu") return [this](eng::Ref*, eng::ControlEvent) { passMenu(); };
+    if (name == "leftCall" || name == "rightCall") return [](eng::Ref*, eng::ControlEvent) {};
     return {};
 }
 
@@ -213,7 +218,7 @@ void MainGameLayer::initAll() {
         for (int tries = 0; tries < 20 && zhenlie == 0; ++tries) zhenlie = getzhenlieOfNoEndModel();
         m_lastZhenlie = zhenlie;
     }
-    if (m_formationOverride > 0) zhenlie = m_formationOverride;
+    if (s_nextFormation > 0) zhenlie = s_nextFormation;
     if (initBoard(zhenlie)) {
         scheduleOnce([this](float) { initReadyBubble(); }, "initReadyBubble", 0.7f);
         getShotBubbleVec();
@@ -222,11 +227,11 @@ void MainGameLayer::initAll() {
 
 void MainGameLayer::setPassEnabled(bool enabled) {
     m_passEnabled = enabled;
-    if (auto* button = dynamic_cast<eng::ControlButton*>(m_pass)) button->setEnabled(enabled);
+    if (auto* button = dynamic_cast<eng::Control*>(m_pass)) button->setEnabled(enabled);
 }
 
 void MainGameLayer::setPassPriority(int priority) {
-    if (auto* button = dynamic_cast<eng::ControlButton*>(m_pass)) button->setTouchPriority(priority);
+    if (auto* button = dynamic_cast<eng::Control*>(m_pass)) button->setTouchPriority(priority);
 }
 
 // --- entering and leaving --------------------------------------------------------------------
@@ -400,11 +405,8 @@ void MainGameLayer::keyBackClicked() {
     if (UserInfo::shardUserInfo()->m_libaoPopOpen) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildByTag(15)) return;
-    if (scene->getChildrenCount() < 2) {
-        if (m_passEnabled && !m_inTeach) passMenu();
-    } else {
-        backGame();
-    }
+    if (scene->getChildrenCount() < 2 && m_passEnabled && !m_inTeach) passMenu();
+    else backGame();
 }
 
 void MainGameLayer::startImmediately() {

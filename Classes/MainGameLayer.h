@@ -23,7 +23,6 @@ class SlingShot;
 namespace eng {
 class Sprite;
 class SpriteBatchNode;
-class ControlButton;
 }  // namespace eng
 
 // One skill's odds for this battle.
@@ -207,6 +206,16 @@ public:
     RowCol predictLanding(eng::Vec2 dir) const;
     // Starts the battle at once, skipping the description panel and countdown (simulation).
     void startImmediately();
+    // The next battle built plays this formation instead of the level's own (0: the level's).
+    static void setNextFormation(int zhenlie) { s_nextFormation = zhenlie; }
+
+    // Analytics strings of the battle start: the task ("9001" endless, "9002" counter-attack, else
+    // the level) and the level data name ("level_007", "level_endless_01"...).
+    static std::string taskString(int mode, int level);
+    static std::string levelDataName(int mode, int level);
+    // A node of the battle's animation wrapper: kind 1 skeleton, 3 picture, 0 particles.
+    static eng::Node* makeAnimation(int kind, const std::string& name, int mode, const std::string& skin = "");
+    static eng::Node* makeCountLabel(int count);
 
     // --- state (members named by the game's rules; public for the later parts and tests) ------
     // Layout members.
@@ -379,19 +388,47 @@ private:
     void updateScoreLabel();
     void emit(BattleEvent::Kind kind, int value = 0);
 
+    void setPassPriority(int priority);
+    void buildItemBar();
+    void setLabelText(eng::Node* label, const std::string& text);
+
     // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
     void handOverBubble(BoardBubbles* b);
     std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
     bool obstacleActs(BoardBubbles* collided);
+    void removeGangQiuAtkBubble(BoardBubbles* b);
+    void getMoney(RowCol rc);
+    void callbackSpineAction(BoardBubbles* b);
     void createActors();
+    void removeHero();
     void startModel();
     void afterScore();
+    bool stepModelDone();
+    void stepWarning(int shotsLeft);
     void playEffect(const std::string& file);
+    void attachTrail(BoardBubbles* shot);
+    void replayCannon();
+    void showSteelPreview();
+    void playBurst(const char* name, BoardBubbles* b);
+    bool aimAllowed(eng::Vec2 world);
+    bool fireAllowed();
+    void closeCatSpeech(eng::Vec2 world);
+    void boardStateTutorial();
+    void firstSightHint(BoardBubbles* b);
+    void dianWoAni();
+    void passMenu();
+    void backGame();
+    void offerItemPurchase(int goodsId);
+    void reportItemUse(int goodsId, const char* code);
+    void tanchuJiesuoDao();
 
     SlingShot* m_slingShot = nullptr;
     EventListener m_eventListener;
     bool m_observersAdded = false;
+    bool m_passEnabled = true;
+    bool m_skillBulletQueued = false;
+    bool m_hasKeyPending = false;
+    int m_flightSteps = 0;
     bool m_itemBarBuilt = false;
-    int m_rowsAddedThisFrame = 0;
-    int m_sightCalls = 0;
+    static int s_nextFormation;
 };

@@ -318,7 +318,7 @@ void fillItemCell(eng::Node* cell, int goodsId, int count, bool showCount) {
         if (count < 10) badge->setScale(0.8f);
         cell->addChild(badge, 1, 202);
     }
-    cell->addChild(makeCountLabel(count), 2, 203);
+    cell->addChild(MainGameLayer::makeCountLabel(count), 2, 203);
 }
 
 }  // namespace
