@@ -62,6 +62,11 @@ MainGameLayer* BattleFixture::startBattle(const std::vector<std::string>& rows, 
     if (!scene) return nullptr;
     battle->setEventListener([this](const BattleEvent& e) { events.push_back(e); });
     runScene(scene);
+    if (skipIntro) {
+        // Small formations start one row above the ceiling; let the creep bring their top down.
+        for (int i = 0; i < 900 && battle->downLine && battle->m_headY < battle->downLine->getPositionY() - 25.01f; ++i)
+            frames(1);
+    }
     return battle;
 }
 
