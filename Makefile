@@ -35,7 +35,13 @@ bench: deps
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@for f in build/fuzz/tests/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=20 tests/fuzz/corpus/$$(basename $$f) || exit 1; done
+	@# New finds go to a scratch corpus in the build; the committed seeds in tests/fuzz/corpus/NAME are only read.
+	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
+	  [ -f $$f ] && [ -x $$f ] || continue; \
+	  n=$$(basename $$f); n=$${n#fuzz_}; work=build/fuzz/tests/fuzz/corpus/$$n; mkdir -p $$work; \
+	  seeds=; [ -d tests/fuzz/corpus/$$n ] && seeds=tests/fuzz/corpus/$$n; \
+	  echo "== $$f"; $$f -max_total_time=20 -artifact_prefix=build/fuzz/ $$work $$seeds || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -1,13 +1,16 @@
 #include "engine/action/Action.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace eng {
 
+namespace {
+// Frame times add up in float steps; an action due at exactly k frames must not slip to k + 1.
+constexpr double kTimeTolerance = 1e-6;
+}
+
 bool ActionInterval::initWithDuration(float d) {
-    // A zero duration would divide by zero; it behaves as an instant.
-    duration_ = d > 0 ? d : std::numeric_limits<float>::epsilon();
+    duration_ = d > 0 ? d : 0;
     elapsed_ = 0;
     firstTick_ = true;
     return true;
@@ -19,6 +22,8 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
+bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ + kTimeTolerance >= duration_; }
+
 void ActionInterval::step(float dt) {
     if (firstTick_) {
         firstTick_ = false;
@@ -26,7 +31,7 @@ void ActionInterval::step(float dt) {
     } else {
         elapsed_ += dt;
     }
-    float t = std::clamp(elapsed_ / std::max(duration_, std::numeric_limits<float>::epsilon()), 0.f, 1.f);
+    float t = isDone() ? 1.f : std::clamp(static_cast<float>(elapsed_ / duration_), 0.f, 1.f);
     update(t);
 }
 

@@ -23,7 +23,11 @@ public:
     static long liveCount();
 
 private:
+    // Debug builds stamp live objects so that a release or retain of a destroyed one is caught
+    // (the stamp is cleared on destruction) instead of corrupting memory.
+    static constexpr unsigned kAliveStamp = 0x5AFEC0DEu;
     unsigned refCount_ = 1;
+    unsigned stamp_ = kAliveStamp;
 };
 
 // Holds the autoreleased references until drain(), which the director calls at the end of each frame.

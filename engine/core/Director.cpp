@@ -112,11 +112,15 @@ void Director::reset() {
         old->cleanup();
         old->release();
     }
+    scheduler_.unscheduleAll();
+    unpausable_.unscheduleAll();
+    actions_.removeAllActions();
     AutoreleasePool::instance().drain();
     touch_.removeAllDelegates();
     keypad_.removeAllDelegates();
     frames_ = 0;
     totalTime_ = 0;
+    dt_ = 0;
     animating_ = true;
     frameSize_ = {kDesignWidth, kDesignHeight};
 }

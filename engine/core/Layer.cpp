@@ -69,10 +69,8 @@ void Layer::setTouchPriority(int priority) {
 void Layer::setSwallowsTouches(bool swallows) {
     if (swallows_ == swallows) return;
     swallows_ = swallows;
-    if (running_ && touchEnabled_) {
-        unregisterTouch();
-        registerWithTouchDispatcher();
-    }
+    // Registering again updates the handler in place, keeping its place among equal priorities.
+    if (running_ && touchEnabled_) registerWithTouchDispatcher();
 }
 
 void Layer::setKeypadEnabled(bool enabled) {

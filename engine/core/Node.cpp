@@ -109,10 +109,11 @@ void Node::detachChild(std::size_t index, bool doCleanup) {
     RefPtr<Node> keep(child);
     if (running_ && child->running_) child->onExit();
     if (doCleanup) child->cleanup();
-    child->parent_ = nullptr;
-    // The index may have moved if callbacks changed the children.
+    // Callbacks may have moved the child, or removed it already (then that removal released it).
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (it == children_.end()) return;
+    child->parent_ = nullptr;
+    children_.erase(it);
     child->release();
 }
 
@@ -235,18 +236,28 @@ void Node::setScheduler(Scheduler* s) {
     scheduler_ = s;
 }
 
+// Timer callbacks keep their node alive until they return: a callback may remove its own node.
+namespace {
+TimerCallback keepingAlive(Node* node, TimerCallback cb) {
+    return [node, cb = std::move(cb)](float dt) {
+        RefPtr<Node> keep(node);
+        cb(dt);
+    };
+}
+}  // namespace
+
 void Node::scheduleUpdate() {
-    scheduler_->scheduleUpdate(this, [this](float dt) { update(dt); }, paused_ || !running_);
+    scheduler_->scheduleUpdate(this, keepingAlive(this, [this](float dt) { update(dt); }), paused_ || !running_);
 }
 
 void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
 
 void Node::schedule(TimerCallback cb, const std::string& key, float interval, unsigned repeat, float delay) {
-    scheduler_->schedule(this, key, std::move(cb), interval, repeat, delay, paused_ || !running_);
+    scheduler_->schedule(this, key, keepingAlive(this, std::move(cb)), interval, repeat, delay, paused_ || !running_);
 }
 
 void Node::scheduleOnce(TimerCallback cb, const std::string& key, float delay) {
-    scheduler_->scheduleOnce(this, key, std::move(cb), delay, paused_ || !running_);
+    scheduler_->scheduleOnce(this, key, keepingAlive(this, std::move(cb)), delay, paused_ || !running_);
 }
 
 void Node::unschedule(const std::string& key) { scheduler_->unschedule(this, key); }

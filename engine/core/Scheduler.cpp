@@ -4,13 +4,38 @@
 
 namespace eng {
 
+namespace {
+// Game time adds up in float steps; a timer due at exactly k frames must not slip to k + 1.
+constexpr double kTimeTolerance = 1e-6;
+}
+
+bool Scheduler::Entry::hasLiveTimers() const {
+    if (update && !update->dead) return true;
+    return std::any_of(timers.begin(), timers.end(), [](auto& t) { return !t->dead; });
+}
+
+Scheduler::Entry* Scheduler::find(const void* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
 Scheduler::Entry& Scheduler::entry(const void* target, bool paused) {
-    auto it = entries_.find(target);
-    if (it != entries_.end()) return it->second;
-    order_.push_back(target);
-    Entry& e = entries_[target];
-    e.paused = paused && pausable_;
-    return e;
+    if (Entry* e = find(target)) return *e;
+    auto e = std::make_unique<Entry>();
+    e->target = target;
+    e->paused = paused && pausable_;
+    Entry* raw = e.get();
+    entries_.push_back(std::move(e));
+    index_[target] = raw;
+    return *raw;
+}
+
+void Scheduler::detach(Entry& e) {
+    for (auto& t : e.timers) t->dead = true;
+    if (e.update) e.update->dead = true;
+    index_.erase(e.target);
+    dirty_ = true;
+    e.detached = true;
 }
 
 void Scheduler::schedule(const void* target, const std::string& key, TimerCallback cb, float interval,
@@ -20,13 +45,13 @@ void Scheduler::schedule(const void* target, const std::string& key, TimerCallba
         if (!t->dead && t->key == key) {
             t->interval = interval;
             t->repeat = repeat;
-            t->callback = std::move(cb);
+            t->callback = std::make_shared<TimerCallback>(std::move(cb));
             return;
         }
     }
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->key = key;
-    t->callback = std::move(cb);
+    t->callback = std::make_shared<TimerCallback>(std::move(cb));
     t->interval = interval;
     t->repeat = repeat;
     t->delay = delay;
@@ -41,132 +66,125 @@ void Scheduler::scheduleOnce(const void* target, const std::string& key, TimerCa
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
-    auto it = entries_.find(target);
-    if (it == entries_.end()) return;
-    for (auto& t : it->second.timers)
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& t : e->timers)
         if (t->key == key) t->dead = true;
-    if (!updating_) purge();
+    if (!e->hasLiveTimers()) detach(*e);
+    dirty_ = true;
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
-    auto it = entries_.find(target);
-    if (it == entries_.end()) return false;
-    for (auto& t : it->second.timers)
-        if (!t->dead && t->key == key) return true;
-    return false;
+    Entry* e = find(target);
+    if (!e) return false;
+    return std::any_of(e->timers.begin(), e->timers.end(), [&](auto& t) { return !t->dead && t->key == key; });
 }
 
 void Scheduler::scheduleUpdate(const void* target, TimerCallback cb, bool paused) {
     Entry& e = entry(target, paused);
     if (e.update && !e.update->dead) {
-        e.update->callback = std::move(cb);
+        e.update->callback = std::make_shared<TimerCallback>(std::move(cb));
         return;
     }
-    e.update = std::make_shared<Timer>();
-    e.update->callback = std::move(cb);
+    e.update = std::make_unique<Timer>();
+    e.update->callback = std::make_shared<TimerCallback>(std::move(cb));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    auto it = entries_.find(target);
-    if (it == entries_.end() || !it->second.update) return;
-    it->second.update->dead = true;
-    if (!updating_) purge();
+    Entry* e = find(target);
+    if (!e || !e->update) return;
+    e->update->dead = true;
+    if (!e->hasLiveTimers()) detach(*e);
+    dirty_ = true;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    auto it = entries_.find(target);
-    if (it == entries_.end()) return;
-    for (auto& t : it->second.timers) t->dead = true;
-    if (it->second.update) it->second.update->dead = true;
-    if (!updating_) purge();
+    Entry* e = find(target);
+    if (!e) return;
+    detach(*e);
+    dirty_ = true;
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& e : entries_)
+        if (!e->detached) detach(*e);
+    dirty_ = true;
 }
 
 void Scheduler::setTargetPaused(const void* target, bool paused) {
     if (!pausable_) return;
-    auto it = entries_.find(target);
-    if (it != entries_.end()) it->second.paused = paused;
+    if (Entry* e = find(target)) e->paused = paused;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    auto it = entries_.find(target);
-    return it != entries_.end() && it->second.paused;
+    Entry* e = find(target);
+    return e && e->paused;
 }
 
 std::size_t Scheduler::timerCount() const {
     std::size_t n = 0;
-    for (auto& [target, e] : entries_) {
-        for (auto& t : e.timers) n += !t->dead;
-        n += e.update && !e.update->dead;
+    for (auto& e : entries_) {
+        if (e->detached) continue;
+        for (auto& t : e->timers) n += !t->dead;
+        n += e->update && !e->update->dead;
     }
     return n;
 }
 
-void Scheduler::tickTimer(Timer& t, float dt) {
+void Scheduler::tickTimer(Timer& t, double dt) {
     if (!t.started) {  // the first frame only starts the timer
         t.started = true;
         return;
     }
     t.elapsed += dt;
-    if (!t.delayDone) {
-        if (t.elapsed < t.delay) return;
-        t.delayDone = true;
-        float passed = t.elapsed;
-        t.elapsed = 0;
-        ++t.fired;
-        if (t.repeat != kRepeatForever && t.fired > t.repeat) t.dead = true;
-        auto cb = t.callback;  // the callback may reschedule and replace itself
-        cb(passed * timeScale_);
-        return;
-    }
-    if (t.elapsed < t.interval) return;
-    float passed = t.elapsed;
-    t.elapsed = 0;
+    double due = t.delayDone ? t.interval : t.delay;
+    if (t.elapsed + kTimeTolerance < due) return;
+    t.delayDone = true;
+    float passed = static_cast<float>(t.elapsed);
+    t.elapsed = 0;  // the remainder is dropped: at most one firing a frame
     ++t.fired;
-    if (t.repeat != kRepeatForever && t.fired > t.repeat) t.dead = true;
-    auto cb = t.callback;
-    cb(passed * timeScale_);
+    if (t.repeat != kRepeatForever && t.fired > t.repeat) {
+        t.dead = true;
+        dirty_ = true;
+    }
+    std::shared_ptr<TimerCallback> cb = t.callback;
+    (*cb)(passed);
 }
 
-void Scheduler::update(float dt) {
-    updating_ = true;
-    // Iterate by index over a snapshot of targets: callbacks may add targets and timers.
-    std::vector<const void*> targets = order_;
-    for (const void* target : targets) {
-        auto it = entries_.find(target);
-        if (it == entries_.end() || it->second.paused) continue;
-        std::vector<std::shared_ptr<Timer>> timers = it->second.timers;
-        for (auto& t : timers) {
-            if (t->dead) continue;
-            auto again = entries_.find(target);
-            if (again == entries_.end() || again->second.paused) break;
-            tickTimer(*t, dt);
+void Scheduler::update(float frameDt) {
+    const double dt = static_cast<double>(frameDt) * timeScale_;
+    // Only what existed when the frame began runs in it. Indexes stay valid: nothing is erased
+    // until purge(), and entries and timers are held by pointer.
+    const std::size_t targets = entries_.size();
+    for (std::size_t i = 0; i < targets; ++i) {
+        Entry* e = entries_[i].get();
+        const std::size_t count = e->timers.size();
+        for (std::size_t j = 0; j < count && !e->detached && !e->paused; ++j) {
+            Timer* t = e->timers[j].get();
+            if (!t->dead) tickTimer(*t, dt);
         }
     }
-    for (const void* target : targets) {
-        auto it = entries_.find(target);
-        if (it == entries_.end() || it->second.paused || !it->second.update || it->second.update->dead)
-            continue;
-        auto u = it->second.update;
-        auto cb = u->callback;
-        cb(dt * timeScale_);
+    for (std::size_t i = 0; i < targets; ++i) {
+        Entry* e = entries_[i].get();
+        if (e->detached || e->paused || !e->update || e->update->dead) continue;
+        std::shared_ptr<TimerCallback> cb = e->update->callback;
+        (*cb)(static_cast<float>(dt));
     }
-    updating_ = false;
-    purge();
+    if (dirty_) purge();
 }
 
+// Frees dead timers and detached entries; runs after a frame, never while callbacks run.
 void Scheduler::purge() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        Entry& e = it->second;
-        e.timers.erase(std::remove_if(e.timers.begin(), e.timers.end(), [](auto& t) { return t->dead; }),
-                       e.timers.end());
-        if (e.update && e.update->dead) e.update.reset();
-        if (e.timers.empty() && !e.update) {
-            order_.erase(std::find(order_.begin(), order_.end(), it->first));
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto& e : entries_) {
+        if (e->detached) continue;
+        e->timers.erase(std::remove_if(e->timers.begin(), e->timers.end(), [](auto& t) { return t->dead; }),
+                        e->timers.end());
+        if (e->update && e->update->dead) e->update.reset();
+        if (e->timers.empty() && !e->update) detach(*e);
     }
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& e) { return e->detached; }),
+                   entries_.end());
+    dirty_ = false;
 }
 
 }  // namespace eng

@@ -44,6 +44,8 @@ public:
     void scheduleUpdate(const void* target, TimerCallback cb, bool paused = false);
     void unscheduleUpdate(const void* target);
     void unscheduleAllForTarget(const void* target);
+    // Drops every timer and update of every target (director reset between tests).
+    void unscheduleAll();
 
     void pauseTarget(const void* target) { setTargetPaused(target, true); }
     void resumeTarget(const void* target) { setTargetPaused(target, false); }
@@ -55,31 +57,40 @@ public:
     // Number of live timers and updates (tests, benchmarks).
     std::size_t timerCount() const;
 
-    // Multiplies the dt handed to callbacks (1 by default).
+    // Scales game time for every timer of this scheduler (1 by default).
     void setTimeScale(float s) { timeScale_ = s; }
+    float getTimeScale() const { return timeScale_; }
+    bool isPausable() const { return pausable_; }
 
 private:
     struct Timer {
         std::string key;
-        TimerCallback callback;
-        float interval = 0, delay = 0, elapsed = 0;
+        std::shared_ptr<TimerCallback> callback;  // shared: a callback may replace itself while it runs
+        float interval = 0, delay = 0;
+        double elapsed = 0;
         unsigned repeat = kRepeatForever, fired = 0;
         bool started = false, delayDone = false, dead = false;
     };
+    // The timers of one target. An entry whose target unscheduled everything is detached at once
+    // (a new object at the same address gets a fresh entry) and freed after the frame.
     struct Entry {
-        bool paused = false;
-        std::vector<std::shared_ptr<Timer>> timers;
-        std::shared_ptr<Timer> update;  // per-frame update, if any
+        const void* target = nullptr;
+        bool paused = false, detached = false;
+        std::vector<std::unique_ptr<Timer>> timers;
+        std::unique_ptr<Timer> update;
+        bool hasLiveTimers() const;
     };
+    Entry* find(const void* target) const;
     Entry& entry(const void* target, bool paused);
-    void tickTimer(Timer& t, float dt);
+    void detach(Entry& e);
+    void tickTimer(Timer& t, double dt);
     void purge();
 
     bool pausable_;
     float timeScale_ = 1;
-    std::unordered_map<const void*, Entry> entries_;
-    std::vector<const void*> order_;  // targets in the order they first scheduled
-    bool updating_ = false;
+    std::unordered_map<const void*, Entry*> index_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // in the order targets first scheduled
+    bool dirty_ = false;  // something died since the last purge
 };
 
 }  // namespace eng

@@ -4,6 +4,16 @@
 
 namespace eng {
 
+namespace {
+// A delegate that is a Ref (layers, menus, buttons) stays alive until its callback returns, even
+// when the callback removes it from the scene; it is released afterwards, at a safe point.
+template <class D>
+RefPtr<Ref> keepAlive(D* delegate) {
+    Ref* ref = dynamic_cast<Ref*>(delegate);
+    return ref && ref->getReferenceCount() > 0 ? RefPtr<Ref>(ref) : RefPtr<Ref>();
+}
+}  // namespace
+
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* d, int priority, bool swallows, Ref* owner) {
     if (!d) return;
     for (auto& h : handlers_) {
@@ -69,6 +79,7 @@ void TouchDispatcher::touchBegan(Vec2 location) {
     // The snapshot keeps owners alive for the whole dispatch.
     for (const Handler& h : sortedHandlers()) {
         if (!stillRegistered(h.delegate, h.seq)) continue;
+        RefPtr<Ref> guard = keepAlive(h.delegate);
         if (h.delegate->onTouchBegan(touch.get())) {
             if (stillRegistered(h.delegate, h.seq)) claimers_.emplace_back(h.delegate, h.seq);
             if (h.swallows) break;
@@ -83,7 +94,10 @@ void TouchDispatcher::touchMoved(Vec2 location) {
     auto claimers = claimers_;
     std::vector<Handler> keep = handlers_;
     for (auto& [d, seq] : claimers)
-        if (stillRegistered(d, seq)) d->onTouchMoved(touch.get());
+        if (stillRegistered(d, seq)) {
+            RefPtr<Ref> guard = keepAlive(d);
+            d->onTouchMoved(touch.get());
+        }
 }
 
 void TouchDispatcher::touchEnded(Vec2 location) {
@@ -95,7 +109,10 @@ void TouchDispatcher::touchEnded(Vec2 location) {
     current_.reset();
     std::vector<Handler> keep = handlers_;
     for (auto& [d, seq] : claimers)
-        if (stillRegistered(d, seq)) d->onTouchEnded(touch.get());
+        if (stillRegistered(d, seq)) {
+            RefPtr<Ref> guard = keepAlive(d);
+            d->onTouchEnded(touch.get());
+        }
 }
 
 void TouchDispatcher::touchCancelled() {
@@ -106,7 +123,10 @@ void TouchDispatcher::touchCancelled() {
     current_.reset();
     std::vector<Handler> keep = handlers_;
     for (auto& [d, seq] : claimers)
-        if (stillRegistered(d, seq)) d->onTouchCancelled(touch.get());
+        if (stillRegistered(d, seq)) {
+            RefPtr<Ref> guard = keepAlive(d);
+            d->onTouchCancelled(touch.get());
+        }
 }
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* d, Ref* owner) {
@@ -130,7 +150,10 @@ void KeypadDispatcher::dispatchBackClicked() {
     for (auto& e : snapshot) {
         bool live = std::any_of(delegates_.begin(), delegates_.end(),
                                 [&](auto& x) { return x.delegate == e.delegate && x.seq == e.seq; });
-        if (live) e.delegate->keyBackClicked();
+        if (live) {
+            RefPtr<Ref> guard = keepAlive(e.delegate);
+            e.delegate->keyBackClicked();
+        }
     }
 }
 

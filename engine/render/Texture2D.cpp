@@ -28,6 +28,12 @@ Texture2D* Texture2D::createWithImage(Image image) {
     return t;
 }
 
+Texture2D* Texture2D::createPlaceholder(int width, int height) {
+    Texture2D* t = createWithImage(placeholderImage(width, height));
+    t->placeholder_ = true;
+    return t;
+}
+
 Texture2D::~Texture2D() {
     if (glName_ && currentContext() && s_deleter) s_deleter(glName_);
 }

@@ -18,6 +18,8 @@ public:
     static Texture2D* createWithFile(const std::string& fullPath, int width, int height);
     // A texture from premultiplied RGBA pixels kept in memory (labels, fixtures).
     static Texture2D* createWithImage(Image image);
+    // The magenta and black checker shown for pictures that cannot be found or read.
+    static Texture2D* createPlaceholder(int width, int height);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }

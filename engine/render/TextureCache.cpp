@@ -34,8 +34,7 @@ bool TextureCache::reportMissingOnce(const std::string& what) {
 
 Texture2D* TextureCache::getPlaceholder() {
     if (!placeholder_) {
-        Texture2D* t = Texture2D::createWithImage(placeholderImage(64, 64));
-        placeholder_ = t;
+        placeholder_ = Texture2D::createPlaceholder(64, 64);
     }
     return placeholder_.get();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,34 @@ struct Shared {
 Shared& shared() {
     static Shared s;
     return s;
+}
+
+const char* const kCreateTable = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+// Runs a statement that answers one text per row; returns the rows, or the error code in *rc.
+std::vector<std::string> textRows(sqlite3* db, const char* sql, int* rc) {
+    std::vector<std::string> rows;
+    sqlite3_stmt* stmt = nullptr;
+    *rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (*rc != SQLITE_OK) return rows;
+    while ((*rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        rows.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    sqlite3_finalize(stmt);
+    if (*rc == SQLITE_DONE) *rc = SQLITE_OK;
+    return rows;
+}
+
+// Failures that come from the machine (permissions, disk, locks) rather than from the file's bytes.
+bool isEnvironment(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_IOERR: case SQLITE_FULL:
+        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_AUTH:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isDamage(int rc) {
@@ -106,30 +135,32 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& file) {
         if (!detail) detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         logError("KeyValueStore: %s (%s): %s", what, file.c_str(), detail);
         closeDb();
-        return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+        // Past the machine's own failures, a file we cannot set up is one we cannot use: start afresh.
+        return isEnvironment(code) ? OpenResult::Failed : OpenResult::Damaged;
     };
     if (rc != SQLITE_OK) return fail(rc, "open failed");
     sqlite3_busy_timeout(db_, 2000);
     // WAL, and every commit synced: a flushed value is on disk before flush() returns.
-    static const char* setup[] = {
-        "PRAGMA journal_mode=WAL",
-        "PRAGMA synchronous=FULL",
-        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-    };
-    for (const char* sql : setup) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "setup failed");
     }
-    // A file whose header is intact can still hold damaged pages; find out now rather than mid-game.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "check failed");
-    rc = sqlite3_step(check);
-    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-    std::string result = verdict ? reinterpret_cast<const char*>(verdict) : "";
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW) return fail(rc, "integrity check failed");
-    if (result != "ok") return fail(SQLITE_CORRUPT, "integrity check failed", result.c_str());
+    // Only this code writes the file, so it holds our one table (and its key index) or nothing.
+    // Anything else - other tables, triggers, a changed schema - is not a store we can trust.
+    std::vector<std::string> schema =
+        textRows(db_, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
+    if (schema.empty()) {
+        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
+    } else if (schema != std::vector<std::string>{std::string("table kv ") + kCreateTable, "index sqlite_autoindex_kv_1 "}) {
+        return fail(SQLITE_NOTADB, "not a key-value store", schema.front().c_str());
+    }
+    // A file whose header is intact can still hold damaged pages or indexes; find out now, not mid-game.
+    std::vector<std::string> verdict = textRows(db_, "PRAGMA integrity_check", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
+    if (verdict != std::vector<std::string>{"ok"})
+        return fail(SQLITE_CORRUPT, "integrity check failed", verdict.empty() ? "" : verdict.front().c_str());
 
     rc = sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1", -1, &select_, nullptr);
     if (rc == SQLITE_OK)

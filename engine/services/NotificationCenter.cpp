@@ -10,8 +10,12 @@ NotificationCenter* NotificationCenter::getInstance() {
 }
 
 void NotificationCenter::addObserver(const void* target, Callback cb, const std::string& name) {
+    add(target, std::move(cb), name, nullptr);
+}
+
+void NotificationCenter::add(const void* target, Callback cb, const std::string& name, Ref* ref) {
     if (hasObserver(target, name)) return;
-    observers_.push_back(Observer{target, name, std::move(cb), ++nextSeq_});
+    observers_.push_back(Observer{target, name, std::move(cb), ++nextSeq_, ref});
 }
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name) {
@@ -42,7 +46,10 @@ void NotificationCenter::postNotification(const std::string& name, Ref* payload)
     for (auto& o : matching) {
         // Skip observers removed by an earlier callback of this post.
         bool live = std::any_of(observers_.begin(), observers_.end(), [&](auto& x) { return x.seq == o.seq; });
-        if (live) o.callback(payload);
+        if (!live) continue;
+        RefPtr<Ref> guard;
+        if (o.ref && o.ref->getReferenceCount() > 0) guard.reset(o.ref);
+        o.callback(payload);
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Named notifications with an optional payload. Observers are not retained: an object removes its
-// observers before it goes (removeAllObservers). Observers may be added or removed during a post.
+// observers before it goes (removeAllObservers). Observers may be added or removed during a post;
+// one removed by an earlier callback of the same post is skipped. An observer that is a Ref stays
+// alive until its callback returns, even when the callback removes it from the scene.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -16,9 +19,13 @@ public:
 
     // One observer per (target, name); adding it again is ignored.
     void addObserver(const void* target, Callback cb, const std::string& name);
-    template <class T>
-    void addObserver(T* target, void (T::*selector)(Ref*), const std::string& name) {
-        addObserver(static_cast<const void*>(target), [target, selector](Ref* p) { (target->*selector)(p); }, name);
+    // `addObserver(this, &MyLayer::onHp, "HERO_HP")`.
+    template <class T, class U>
+    void addObserver(T* target, void (U::*selector)(Ref*), const std::string& name) {
+        U* self = target;
+        Ref* ref = nullptr;
+        if constexpr (std::is_base_of_v<Ref, T>) ref = target;
+        add(static_cast<const void*>(target), [self, selector](Ref* p) { (self->*selector)(p); }, name, ref);
     }
     void removeObserver(const void* target, const std::string& name);
     // Returns how many observers were removed.
@@ -33,7 +40,9 @@ private:
         std::string name;
         Callback callback;
         uint64_t seq;
+        Ref* ref;  // the target when it is a Ref (not retained while registered)
     };
+    void add(const void* target, Callback cb, const std::string& name, Ref* ref);
     std::vector<Observer> observers_;
     uint64_t nextSeq_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/platform/FileUtils.h"
@@ -31,7 +32,10 @@ protected:
         EngineTest::SetUp();
         searchPaths_ = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(dataDir, true);
-        for (const char* name : {"menu.mp3", "battle.mp3", "button.mp3", "touch.mp3"}) writeTone(dataDir + "/" + name);
+        // Real MP3 files, and PCM WAV data under .mp3 names: the mixer must read both by content.
+        for (const char* name : {"menu.mp3", "button.mp3"})
+            std::filesystem::copy_file(BUBBLE_TEST_SOURCE_DIR "/engine/services/data/tone.mp3", dataDir + "/" + name);
+        for (const char* name : {"battle.mp3", "touch.mp3"}) writeTone(dataDir + "/" + name);
         recorder = audio()->installRecorder();
     }
     void TearDown() override {
@@ -141,7 +145,8 @@ TEST_F(AudioTest, TheMixerBackendWorksSilentlyWithOrWithoutADevice) {
         EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
         audio()->resumeBackgroundMusic();
         EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        audio()->playEffect("button.mp3");
+        EXPECT_EQ(audio()->playEffect("button.mp3") != 0, std::string(driver) == "dummy");
+        audio()->playEffect("touch.mp3");
         audio()->playEffect("nothere.mp3");
         audio()->setEffectsVolume(0.5f);
         audio()->playBackgroundMusic("battle.mp3", true);

@@ -1,10 +1,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
@@ -135,31 +137,39 @@ TEST_F(KeyValueStoreTest, AnEmptyFileReadsDefaultsAndTakesWrites) {
 }
 
 TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshOneStarted) {
+    auto scribble = [](const std::string& path, long offset, long length) {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(offset);
+        for (long i = 0; i < length; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xff));
+    };
     struct Damage {
         const char* name;
-        long offset;  // where garbage is written; negative: the file is replaced by garbage
-        long length;
+        bool fromSample;  // damage a store written by this code, else write a file from scratch
+        std::function<void(const std::string&)> apply;
     };
     const Damage cases[] = {
-        {"not a database at all", -1, 3000},
-        {"header overwritten", 0, 100},
-        {"pages overwritten", 4096, 4096 * 3},
+        {"not a database at all", false,
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(3000, 'x'); }},
+        {"header overwritten", true, [&](const std::string& p) { scribble(p, 0, 100); }},
+        {"pages overwritten", true, [&](const std::string& p) { scribble(p, 4096, 4096 * 3); }},
+        {"another program's database", false,
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE kv (key TEXT, value TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
         for (auto& e : fs::directory_iterator(dataDir)) fs::remove(e.path());
         logLines.clear();
-        if (d.offset >= 0) {
+        if (d.fromSample) {
             writeSample(KeyValueStore::openAt(dbPath()));
             KeyValueStore::close();  // checkpoints the journal into the file
-            ASSERT_GT(static_cast<long>(fs::file_size(dbPath())), d.offset + d.length);
+            ASSERT_GT(fs::file_size(dbPath()), 4096u * 4);
         }
-        {
-            std::fstream f(dbPath(), std::ios::binary | std::ios::in | std::ios::out |
-                                         (d.offset < 0 ? std::ios::trunc : std::ios::openmode{}));
-            f.seekp(d.offset < 0 ? 0 : d.offset);
-            for (long i = 0; i < d.length; ++i) f.put(static_cast<char>((i * 37 + 11) & 0xff));
-        }
+        d.apply(dbPath());
         KeyValueStore* s = KeyValueStore::openAt(dbPath());
         EXPECT_EQ(s->getIntegerForKey("level3", -1), -1);
         EXPECT_EQ(s->getStringForKey("nickname", "guest"), "guest");

@@ -1,0 +1,88 @@
+#include "AllBubbles.h"
+
+#include "UserInfo.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/sprite/SpriteFrameCache.h"
+
+AllBubbles* AllBubbles::create(BubleType type, BubbleSkill skill, bool secondLook) {
+    auto* bubble = new AllBubbles();
+    if (!bubble->initWithTypeSkill(type, skill, secondLook)) {
+        bubble->release();
+        return nullptr;
+    }
+    bubble->autorelease();
+    return bubble;
+}
+
+bool AllBubbles::initWithTypeSkill(BubleType type, BubbleSkill skill, bool secondLook) {
+    if (type == TYPE_NO && skill == SKILL_NONE) {
+        eng::logError("AllBubbles: a bubble without colour needs a skill");
+        return false;
+    }
+    std::string name = getNameWithTypeSkill(type, skill, secondLook);
+    eng::SpriteFrame* frame = getSpriteFrame(name, sheetPlist());
+    if (!frame || !initWithSpriteFrame(frame)) {
+        eng::logError("AllBubbles: no frame %s in %s", name.c_str(), sheetPlist().c_str());
+        return false;
+    }
+    m_bubbleType = type;
+    m_bubbleSkill = skill;
+    return true;
+}
+
+std::string AllBubbles::getNameWithTypeSkill(BubleType type, BubbleSkill skill, bool secondLook) {
+    m_prefixName = bubble::typePrefix(type);
+    m_suffixName = bubble::skillSuffix(skill);
+    return bubble::frameName(type, skill, secondLook);
+}
+
+std::string AllBubbles::sheetPlist() { return UserInfo::shardUserInfo()->getBubbleSheet() + ".plist"; }
+
+eng::SpriteFrame* AllBubbles::getSpriteFrame(const std::string& name, const std::string& plist) {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    if (eng::SpriteFrame* frame = cache->getSpriteFrameByName(name)) return frame;
+    if (cache->isSheetLoaded(plist)) return nullptr;
+    cache->addSpriteFramesWithFile(plist);
+    return cache->getSpriteFrameByName(name);
+}
+
+bool AllBubbles::showFrame(const std::string& name) {
+    eng::SpriteFrame* frame = getSpriteFrame(name, sheetPlist());
+    if (!frame) {
+        eng::logError("AllBubbles: no frame %s; the bubble keeps its look", name.c_str());
+        return false;
+    }
+    setDisplayFrame(frame);
+    return true;
+}
+
+void AllBubbles::changeTextureByBatchNode(BubleType type, BubbleSkill skill, bool secondLook) {
+    showFrame(getNameWithTypeSkill(type, skill, secondLook));
+}
+
+void AllBubbles::changeBoardImage(BubleType type, BubbleSkill skill) {
+    changeTextureByBatchNode(type, skill, false);
+    m_bubbleType = type;
+    m_bubbleSkill = skill;
+}
+
+void AllBubbles::changeSkillImage(BubleType type, BubbleSkill skill) {
+    std::string name = getNameWithTypeSkill(type, skill, false);
+    eng::SpriteFrame* frame = getSpriteFrame(name, sheetPlist());
+    if (!frame) {
+        eng::logError("AllBubbles: no frame %s; the bubble keeps its look", name.c_str());
+        return;
+    }
+    initWithSpriteFrame(frame);
+}
+
+void AllBubbles::changeImage(BubleType type, bool flying, bool secondLook) {
+    if (flying) changeTextureByBatchNode(type, SKILL_BULLET, false);
+    else if (secondLook && sheetPlist() == "allBubbles01.plist") changeTextureByBatchNode(type, SKILL_PLAIN, true);
+}
+
+void AllBubbles::runTishi() {
+    runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.4f, 1.2f), eng::ScaleTo::create(0.4f, 1.0f), eng::DelayTime::create(0.2f))));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Headless rendering tests: fixture assets in the test's directory (first on the search path), fresh
+// texture, frame and font caches, and a recording renderer on the director.
+#include <string>
+
+#include "../../render/AssetFixtures.h"
+#include "engine/label/BMFont.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "support/EngineTest.h"
+
+class RenderFixture : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        purgeCaches();
+        savedPaths_ = eng::FileUtils::getInstance()->getSearchPaths();
+        eng::FileUtils::getInstance()->addSearchPath(dataDir, true);
+        director()->setRenderer(&recorder);
+    }
+    void TearDown() override {
+        director()->setRenderer(nullptr);
+        EngineTest::TearDown();
+        eng::FileUtils::getInstance()->setSearchPaths(savedPaths_);
+        purgeCaches();
+    }
+    static void purgeCaches() {
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        eng::TextureCache::getInstance()->removeAllTextures();
+        eng::BMFontConfiguration::purgeCache();
+    }
+    std::string path(const std::string& name) const { return dataDir + "/" + name; }
+    // Runs the scene with the node in it and draws one frame.
+    void drawFrameWith(eng::Node* node) {
+        eng::Scene* s = eng::Scene::create();
+        s->addChild(node);
+        runScene(s);
+    }
+    int countLogged(const std::string& text) const {
+        int n = 0;
+        for (auto& l : logLines) n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    eng::RecordingRenderer recorder;
+
+private:
+    std::vector<std::string> savedPaths_;
+};

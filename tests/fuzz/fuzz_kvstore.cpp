@@ -1,0 +1,54 @@
+// The saved profile is outside input: whatever bytes the database file holds, opening the store must
+// neither crash nor lose the ability to save (a damaged file is moved aside and a fresh one used).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/services/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Never destroyed: the exit handler that removes the directory still needs its name.
+const std::string& workDir() {
+    static const std::string* dir = [] {
+        auto* d = new std::string(
+            (fs::temp_directory_path() / ("bubble-fuzz-kvstore-" + std::to_string(getpid()))).string());
+        fs::create_directories(*d);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(workDir(), ec);
+        });
+        // Damage is expected here: quiet unless asked.
+        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        return d;
+    }();
+    return *dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& dir = workDir();
+    for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    const std::string path = dir + "/store.sqlite";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    eng::KeyValueStore* s = eng::KeyValueStore::openAt(path);
+    s->getIntegerForKey("level", 0);
+    s->getFloatForKey("money", 0);
+    s->getBoolForKey("music", true);
+    s->getStringForKey("nickname", "");
+    s->setStringForKey("nickname", "after");
+    if (s->getStringForKey("nickname", "") != "after") std::abort();  // a write must read back
+    eng::KeyValueStore::close();
+    return 0;
+}

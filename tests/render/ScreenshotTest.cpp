@@ -1,0 +1,258 @@
+// Real GL through the offscreen SDL driver: the scene is drawn, read back and checked where a person
+// would look.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "AssetFixtures.h"
+#include "engine/core/Layer.h"
+#include "engine/label/BMFont.h"
+#include "engine/label/LabelAtlas.h"
+#include "engine/label/LabelBMFont.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/sdl/SdlHost.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sprite/ClippingNode.h"
+#include "engine/sprite/DrawNode.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteBatchNode.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "support/EngineTest.h"
+
+using namespace eng;
+
+namespace {
+
+Color3B rgb(Color4B c) { return {c.r, c.g, c.b}; }
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    // Design points map 1:1 to pixels in these tests; y is up.
+    Color4B at(int x, int y) const {
+        const uint8_t* p = &rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+::testing::AssertionResult near(Color4B got, Color3B want, int tolerance = 3) {
+    auto d = [](int a, int b) { return std::abs(a - b); };
+    if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+}
+
+}  // namespace
+
+class ScreenshotTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        purge();
+        savedPaths_ = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(dataDir, true);
+        HostOptions o;
+        o.width = 640;
+        o.height = 960;
+        o.resizable = false;
+        o.vsync = false;
+        if (!host.open(o)) GTEST_SKIP() << "no offscreen GLES2 window here (SDL_VIDEODRIVER=offscreen)";
+        ASSERT_EQ(host.viewport().width, 640);
+        ASSERT_EQ(director()->getWinSize(), Size(640, 960));
+    }
+    void TearDown() override {
+        director()->reset();
+        host.close();
+        EngineTest::TearDown();
+        FileUtils::getInstance()->setSearchPaths(savedPaths_);
+        purge();
+    }
+    static void purge() {
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        BMFontConfiguration::purgeCache();
+    }
+    Shot draw() {
+        host.step(Director::kFixedStep);
+        Shot s;
+        EXPECT_TRUE(host.renderer()->readPixels(s.w, s.h, s.rgba));
+        return s;
+    }
+    // Kept in the build tree so a person can look at it.
+    static std::string keepPath(const std::string& name) {
+        const char* bin = std::getenv("BUBBLE_BINARY_DIR");
+        std::string dir = std::string(bin ? bin : ".") + "/screenshots";
+        std::filesystem::create_directories(dir);
+        return dir + "/" + name;
+    }
+
+    SdlHost host;
+
+private:
+    std::vector<std::string> savedPaths_;
+};
+
+namespace {
+constexpr Color3B kGrey{50, 50, 50};
+
+Scene* buildTestScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(Color4B(kGrey)));
+
+    // Sprite sheet: frames of one texture, batched.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    auto* batch = SpriteBatchNode::create("sheet.png");
+    const char* names[2] = {"red.png", "green.png"};
+    for (int i = 0; i < 2; ++i) {
+        Sprite* s = Sprite::createWithSpriteFrameName(names[i]);
+        s->setScale(2);
+        s->setPosition(80.f + 80 * i, 880);
+        batch->addChild(s);
+    }
+    // The flag is stored turned in the sheet; drawn upright, mirrored, and turned by its node.
+    Sprite* flag = Sprite::createWithSpriteFrameName("flag.png");
+    flag->setScale(4);
+    flag->setPosition(320, 880);
+    batch->addChild(flag);
+    Sprite* mirrored = Sprite::createWithSpriteFrameName("flag.png");
+    mirrored->setScale(4);
+    mirrored->setFlipX(true);
+    mirrored->setPosition(500, 880);
+    batch->addChild(mirrored);
+    Sprite* turned = Sprite::createWithSpriteFrameName("flag.png");
+    turned->setScale(4);
+    turned->setRotation(90);
+    turned->setPosition(560, 700);
+    batch->addChild(turned);
+    scene->addChild(batch);
+
+    // A colour layer with alpha.
+    auto* veil = ColorLayer::create(Color4B(0, 0, 255, 128), 200, 100);
+    veil->setPosition(20, 600);
+    scene->addChild(veil);
+
+    // An inverted stencil clip: a dim square with a round hole over a yellow square.
+    auto* under = DrawNode::create();
+    under->drawRect({320, 550}, {520, 750}, Color4F(rgb(fixtures::kYellow)));
+    scene->addChild(under);
+    fixtures::writeCircle(FileUtils::getInstance()->getSearchPaths()[0]);
+    Sprite* hole = Sprite::create("circle.png");
+    hole->setScale(2);
+    hole->setPosition(420, 650);
+    auto* mask = ClippingNode::create(hole);
+    mask->setInverted(true);
+    mask->setAlphaThreshold(0.5f);
+    auto* dim = ColorLayer::create(Color4B(0, 0, 0, 200), 200, 200);
+    dim->setPosition(320, 550);
+    mask->addChild(dim);
+    scene->addChild(mask);
+
+    // A rectangle clip around a larger green shape.
+    auto* rectClip = ClippingRectNode::create({0, 0, 100, 40});
+    rectClip->setPosition(40, 450);
+    auto* big = DrawNode::create();
+    big->drawRect({-50, -50}, {200, 100}, {0, 1, 0, 1});
+    rectClip->addChild(big);
+    scene->addChild(rectClip);
+
+    // A Chinese system-font label wrapped in a box.
+    auto* text = LabelTTF::create("消除三个以上同色的泡泡，打败追来的僵尸，坚持到终点！", "Helvetica-Bold", 28,
+                                  {240, 150}, TextHAlign::Left, TextVAlign::Top);
+    text->setAnchorPoint({0, 0});
+    text->setPosition(40, 200);
+    text->setColor({255, 220, 80});
+    scene->addChild(text);
+
+    // A bitmap-font label with one glyph recoloured, and a digit label.
+    auto* bm = LabelBMFont::create("ABC", "font.fnt");
+    bm->setScale(2);
+    bm->setPosition(460, 300);
+    bm->setColor({0, 255, 255});
+    bm->getLetter(1)->setColor({255, 0, 0});
+    scene->addChild(bm);
+    auto* digits = LabelAtlas::create("307", "digits.png", 12, 16, '0');
+    digits->setScale(2);
+    digits->setPosition(400, 180);
+    scene->addChild(digits);
+    return scene;
+}
+}  // namespace
+
+TEST_F(ScreenshotTest, TestSceneLooksRight) {
+    fixtures::writeSheet(dataDir);
+    fixtures::writeBitmapFont(dataDir);
+    fixtures::writeDigits(dataDir);
+    director()->runWithScene(buildTestScene());
+    Shot s = draw();
+    ASSERT_EQ(s.w, 640);
+    ASSERT_EQ(s.h, 960);
+    host.saveScreenshot(keepPath("test_scene.png"));
+
+    // Sheet frames.
+    EXPECT_TRUE(near(s.at(80, 880), rgb(fixtures::kRed)));
+    EXPECT_TRUE(near(s.at(160, 880), rgb(fixtures::kGreen)));
+    EXPECT_TRUE(near(s.at(80, 930), kGrey)) << "a 64-point sprite ends 32 points from its centre";
+    // Upright flag (96 x 64 on screen): corners by quadrant.
+    EXPECT_TRUE(near(s.at(320 - 24, 880 + 16), rgb(fixtures::kBlue)));
+    EXPECT_TRUE(near(s.at(320 + 24, 880 + 16), rgb(fixtures::kYellow)));
+    EXPECT_TRUE(near(s.at(320 - 24, 880 - 16), rgb(fixtures::kCyan)));
+    EXPECT_TRUE(near(s.at(320 + 24, 880 - 16), rgb(fixtures::kOrange)));
+    // Mirrored: left and right swap.
+    EXPECT_TRUE(near(s.at(500 - 24, 880 + 16), rgb(fixtures::kYellow)));
+    EXPECT_TRUE(near(s.at(500 + 24, 880 + 16), rgb(fixtures::kBlue)));
+    // Turned 90 degrees clockwise: the picture's top-left ends at the top-right, and it stands 96 high.
+    EXPECT_TRUE(near(s.at(560 + 16, 700 + 24), rgb(fixtures::kBlue)));
+    EXPECT_TRUE(near(s.at(560 + 16, 700 - 24), rgb(fixtures::kYellow)));
+    EXPECT_TRUE(near(s.at(560 - 16, 700 - 24), rgb(fixtures::kOrange)));
+    EXPECT_TRUE(near(s.at(560 - 16, 700 + 24), rgb(fixtures::kCyan)));
+    EXPECT_TRUE(near(s.at(560, 700 + 44), rgb(fixtures::kCyan), 255) && !near(s.at(560, 700 + 44), kGrey));
+
+    // Half-transparent blue over grey.
+    EXPECT_TRUE(near(s.at(120, 650), {25, 25, 153}));
+    EXPECT_TRUE(near(s.at(230, 650), kGrey)) << "the layer ends at its width";
+
+    // The hole is clear, the rest of the square dimmed, the disc's transparent corners too.
+    EXPECT_TRUE(near(s.at(420, 650), rgb(fixtures::kYellow))) << "centre of the hole";
+    EXPECT_TRUE(near(s.at(420 + 40, 650), rgb(fixtures::kYellow))) << "inside the disc's radius of 48";
+    Color3B dimmed{57, 57, 0};  // yellow under black at 200/255
+    EXPECT_TRUE(near(s.at(330, 560), dimmed));
+    EXPECT_TRUE(near(s.at(420 + 55, 650 + 55), dimmed)) << "alpha threshold: the sprite's corners make no hole";
+    EXPECT_TRUE(near(s.at(300, 650), kGrey)) << "outside the clip nothing changed";
+
+    // Rectangle clip.
+    EXPECT_TRUE(near(s.at(90, 470), rgb(fixtures::kGreen)));
+    EXPECT_TRUE(near(s.at(150, 470), kGrey));
+    EXPECT_TRUE(near(s.at(90, 500), kGrey));
+    EXPECT_TRUE(near(s.at(30, 470), kGrey));
+
+    // The Chinese label: ink only inside its 240 x 150 box at (40, 200), over several lines.
+    int inkInside = 0, inkOutside = 0, top = -1, bottom = 10000;
+    for (int y = 160; y < 390; ++y)
+        for (int x = 0; x < 330; ++x) {
+            Color4B c = s.at(x, y);
+            if (c.r < 120 || c.b > 100) continue;  // not the label's yellow
+            bool inside = x >= 40 && x < 280 && y >= 200 && y < 350;
+            (inside ? inkInside : inkOutside)++;
+            if (inside) top = std::max(top, y), bottom = std::min(bottom, y);
+        }
+    EXPECT_GT(inkInside, 1000);
+    EXPECT_EQ(inkOutside, 0);
+    EXPECT_GT(top - bottom, 2 * 28) << "the text wrapped onto at least three lines";
+    EXPECT_GT(top, 320) << "top-aligned";
+
+    // Bitmap-font label: A cyan, B recoloured red, C cyan (glyphs 32 x 40 on screen, 36 apart).
+    float left = 460 - 52 * 2 / 2.f;  // content width 52 at scale 2, centred
+    EXPECT_TRUE(near(s.at(int(left + 2 + 16), 300), {0, 255, 255}));
+    EXPECT_TRUE(near(s.at(int(left + 32 + 2 + 16), 300), {255, 0, 0}));
+    EXPECT_TRUE(near(s.at(int(left + 68 + 2 + 16), 300), {0, 255, 255}));
+
+    // Digit label "307": each cell's marked first column shows which cell was drawn.
+    EXPECT_TRUE(near(s.at(401, 190), {60, 0, 0}, 6));
+    EXPECT_TRUE(near(s.at(401 + 24, 190), {0, 0, 0}, 6));
+    EXPECT_TRUE(near(s.at(401 + 48, 190), {140, 0, 0}, 6));
+    EXPECT_TRUE(near(s.at(400 + 12, 190), rgb(fixtures::kWhite)));
+}
