@@ -11,7 +11,7 @@ namespace eng {
 namespace {
 std::atomic<long> g_live{0};
 
-[[noreturn]] void fail(const char* what, const void* object) {
+[[noreturn, maybe_unused]] void fail(const char* what, const void* object) {
     logError("Ref: %s %p", what, object);
     std::abort();
 }

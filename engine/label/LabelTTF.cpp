@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Utf8.h"
+#include "engine/core/Director.h"
 #include "engine/label/FontRasterizer.h"
 #include "engine/label/TextLayout.h"
 #include "engine/sprite/Sprite.h"
@@ -100,27 +101,40 @@ void LabelTTF::relayout() {
     textureDirty_ = true;
 }
 
+float LabelTTF::rasterScale() {
+    // Text is drawn at the screen's own resolution, so it stays sharp in any window size; the
+    // layout (and so the content size) is always computed in design points.
+    float s = Director::getInstance()->getContentScale();
+    s = std::clamp(std::round(s * 4) / 4, 0.5f, 4.f);
+    return s;
+}
+
 Texture2D* LabelTTF::getTexture() {
+    float scale = rasterScale();
+    if (scale != textureScale_) textureDirty_ = true;
     if (!textureDirty_) return texture_.get();
     textureDirty_ = false;
+    textureScale_ = scale;
     Layout l = layoutText(text_, fontSize_, dimensions_);
-    int w = std::clamp(static_cast<int>(std::ceil(l.size.width)), 0, kMaxTextureSide);
-    int h = std::clamp(static_cast<int>(std::ceil(l.size.height)), 0, kMaxTextureSide);
+    int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)), 0, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)), 0, kMaxTextureSide);
     if (l.text.empty() || w == 0 || h == 0 || !FontRasterizer::instance().available()) {
         texture_ = nullptr;
         return nullptr;
     }
     std::vector<uint8_t> coverage(static_cast<std::size_t>(w) * h, 0);
+    float W = l.size.width, H = l.size.height;
     float block = l.lineHeight * static_cast<float>(l.lines.size());
-    float y0 = vAlign_ == TextVAlign::Top ? 0 : vAlign_ == TextVAlign::Center ? (h - block) * 0.5f : h - block;
+    float y0 = vAlign_ == TextVAlign::Top ? 0 : vAlign_ == TextVAlign::Center ? (H - block) * 0.5f : H - block;
     if (dimensions_.height <= 0) y0 = 0;
     FontRasterizer& font = FontRasterizer::instance();
+    int px = std::max(1, static_cast<int>(std::lround(l.px * scale)));
     for (std::size_t li = 0; li < l.lines.size(); ++li) {
         const TextLine& line = l.lines[li];
-        float x = hAlign_ == TextHAlign::Left ? 0 : hAlign_ == TextHAlign::Center ? (w - line.width) * 0.5f : w - line.width;
+        float x = hAlign_ == TextHAlign::Left ? 0 : hAlign_ == TextHAlign::Center ? (W - line.width) * 0.5f : W - line.width;
         float baseline = y0 + l.lineHeight * static_cast<float>(li) + l.ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            font.drawGlyph(l.text[i], l.px, x, baseline, coverage, w, h);
+            font.drawGlyph(l.text[i], px, x * scale, baseline * scale, coverage, w, h);
             x += font.advance(l.text[i], l.px);
         }
     }
@@ -129,8 +143,7 @@ Texture2D* LabelTTF::getTexture() {
     img.width = w;
     img.height = h;
     img.rgba.resize(coverage.size() * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i)
-        std::fill_n(&img.rgba[i * 4], 4, coverage[i]);
+    for (std::size_t i = 0; i < coverage.size(); ++i) std::fill_n(&img.rgba[i * 4], 4, coverage[i]);
     if (texture_) texture_->updateImage(std::move(img));
     else texture_ = Texture2D::createWithImage(std::move(img));
     return texture_.get();
@@ -140,7 +153,8 @@ void LabelTTF::draw(Renderer& renderer, const Affine& m) {
     Texture2D* t = getTexture();
     if (!t) return;
     LocalQuad q;
-    float w = static_cast<float>(t->getPixelsWide()), h = static_cast<float>(t->getPixelsHigh());
+    // The texture may be finer than a point; the quad covers the text's design size.
+    float w = t->getPixelsWide() / textureScale_, h = t->getPixelsHigh() / textureScale_;
     q.pos[0] = {0, 0};
     q.pos[1] = {w, 0};
     q.pos[2] = {0, h};

@@ -37,7 +37,8 @@ public:
 
     // Number of lines after wrapping.
     int getLineCount() const { return lineCount_; }
-    // The rasterised text (white, premultiplied), made on first use; null for empty text.
+    // The rasterised text (white, premultiplied), made on first use at the screen's pixel density
+    // (content scale, in quarter steps); null for empty text.
     Texture2D* getTexture();
 
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
@@ -48,6 +49,7 @@ public:
 
 private:
     void relayout();
+    static float rasterScale();
 
     std::string text_;
     std::string fontName_;
@@ -58,6 +60,7 @@ private:
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     int lineCount_ = 0;
     bool textureDirty_ = true;
+    float textureScale_ = 1;
     RefPtr<Texture2D> texture_;
 };
 

@@ -13,6 +13,10 @@ namespace eng {
 
 namespace {
 bool g_strictByDefault = false;
+std::function<void(const std::string&)>& errorHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 
 const std::vector<const char*> kCommonKeys = {"kind",    "class", "position", "anchor", "size",     "scale",
                                               "rotation", "visible", "tag",    "z",      "name",     "color",
@@ -25,6 +29,7 @@ LayoutReader::LayoutReader(NodeLoaderLibrary* library)
     : library_(library ? library : NodeLoaderLibrary::getInstance()), strict_(g_strictByDefault) {}
 
 void LayoutReader::setStrictByDefault(bool strict) { g_strictByDefault = strict; }
+void LayoutReader::setErrorHook(std::function<void(const std::string&)> hook) { errorHook() = std::move(hook); }
 bool LayoutReader::isStrictByDefault() { return g_strictByDefault; }
 
 std::string LayoutReader::layoutFileFor(const std::string& name) {
@@ -64,6 +69,7 @@ Node* LayoutReader::readNodeGraphFromString(const std::string& json, Ref* owner,
 void LayoutBuilder::error(const Document& doc, const std::string& path, const std::string& message) {
     std::string line = doc.file + ": " + (path.empty() ? "" : path + ": ") + message;
     logError("layout: %s", line.c_str());
+    if (errorHook()) errorHook()(line);
     reader_.errors_.push_back(std::move(line));
 }
 

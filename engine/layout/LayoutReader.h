@@ -11,6 +11,7 @@
 // none (a node may name "memberOf"/"selectorOf" explicitly). Anything the receiver does not bind, and
 // every malformed value, is an error: logged, recorded in getErrors(), and in strict mode it makes the
 // read return null.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     // The strictness new readers start with (tests turn it on so unbound names fail them).
     static void setStrictByDefault(bool strict);
     static bool isStrictByDefault();
+
+    // Called with every error line of every reader, e.g. by a test fixture that fails the running
+    // test on it without making the screen under test see a null root. Empty to remove.
+    static void setErrorHook(std::function<void(const std::string&)> hook);
 
     // Errors of the last read, each "file: node path: what".
     const std::vector<std::string>& getErrors() const { return errors_; }

@@ -43,6 +43,7 @@ struct ParticleConfig {
     BlendFunc blend{blend::SRC_ALPHA, blend::ONE_MINUS_SRC_ALPHA};  // as written in the file (straight alpha)
     std::string textureFileName;
     std::vector<uint8_t> embeddedImage;  // the decoded (unpacked) bytes of textureImageData, if any
+    std::string path;                    // full path of the plist ("" for parsed text)
     std::string directory;               // where the plist was found (ends in '/'), for the texture
 
     // Parses the plist text; on failure returns null and says why in `error`.

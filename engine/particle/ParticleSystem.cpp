@@ -97,6 +97,11 @@ void ParticleSystem::advance(Particle& p, float dt) const {
     p.rotation += p.deltaRotation * dt;
 }
 
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
 void ParticleSystem::update(float dt) {
     // The unpausable scheduler also calls systems that are out of the tree; they wait.
     if (!isRunning() || !(dt > 0)) return;

@@ -10,10 +10,9 @@
 #include "engine/base/Color.h"
 #include "engine/core/Node.h"
 #include "engine/particle/ParticleConfig.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 struct Particle {
     Vec2 pos;     // from the emitter's origin, in the emitter's space
@@ -31,8 +30,6 @@ struct Particle {
 
 class ParticleSystem : public Node {
 public:
-    ~ParticleSystem() override;
-
     void setPositionType(PositionType t) { positionType_ = t; }
     PositionType getPositionType() const { return positionType_; }
     // Removes the system from its parent once the emission is over and the last particle has died.
@@ -60,12 +57,15 @@ public:
 
     BlendFunc getBlendFunc() const { return blend_; }
     void setBlendFunc(BlendFunc b) { blend_ = b; }
-    Texture2D* getTexture() const { return texture_; }
-    void setTexture(Texture2D* t);
+    Texture2D* getTexture() const { return texture_.get(); }
+    // Null draws solid squares of the particles' colours.
+    void setTexture(Texture2D* t) { texture_ = t; }
 
     // Where a particle is now, in world coordinates, following the position type.
     Vec2 worldPositionOf(const Particle& p) const;
 
+    // Simulation restarts with the system entering a tree, also after a removal that cleaned it up.
+    void onEnter() override;
     void update(float dt) override;
 
 protected:
@@ -89,7 +89,7 @@ private:
     float elapsed_ = 0;
     float removeIn_ = -1;  // < 0: no timed removal
     BlendFunc blend_;
-    Texture2D* texture_ = nullptr;  // retained
+    RefPtr<Texture2D> texture_;
 };
 
 class ParticleSystemQuad : public ParticleSystem {

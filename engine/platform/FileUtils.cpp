@@ -1,5 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,33 +97,40 @@ std::string FileUtils::getWritablePath() const {
         else if (home && *home) dir = std::string(home) + "/.local/share/bubble";
         else dir = "./bubble-data";
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) logError("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+    // Created once per path: the key-value store asks for this path on every access.
+    static std::string created;
+    if (dir != created) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) logError("FileUtils: cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+        else created = dir;
+    }
     return withSlash(dir);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir; }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const {
+    // Written in full and synced before the rename, so the old file or the new one survives a crash.
     std::string tmp = fullPath + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logError("FileUtils: cannot write %s", tmp.c_str());
-            return false;
-        }
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            logError("FileUtils: write failed for %s", tmp.c_str());
-            return false;
-        }
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        logError("FileUtils: cannot write %s", tmp.c_str());
+        return false;
     }
+    bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size() && std::fflush(out) == 0 &&
+              ::fsync(fileno(out)) == 0;
+    ok = std::fclose(out) == 0 && ok;
     std::error_code ec;
+    if (!ok) {
+        logError("FileUtils: write failed for %s", tmp.c_str());
+        fs::remove(tmp, ec);
+        return false;
+    }
     fs::rename(tmp, fullPath, ec);
     if (ec) {
         logError("FileUtils: cannot replace %s: %s", fullPath.c_str(), ec.message().c_str());
+        fs::remove(tmp, ec);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Clock.h"
@@ -74,14 +75,6 @@ std::string timestamp() {
     LocalTime t = Clock::get().localTime(Clock::get().now());
     return format("%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
-
-// Resets a statement when the read is done with it.
-struct StatementReset {
-    sqlite3_stmt* stmt;
-    ~StatementReset() {
-        if (stmt) sqlite3_reset(stmt);
-    }
-};
 
 }  // namespace
 
@@ -174,6 +167,7 @@ void KeyValueStore::closeDb() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     select_ = upsert_ = nullptr;
+    cache_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     inTransaction_ = false;
@@ -218,55 +212,65 @@ bool KeyValueStore::exec(const char* sql) {
     return true;
 }
 
-bool KeyValueStore::lookup(const std::string& key, Type wanted) {
-    if (!select_) return false;
+const KeyValueStore::Value* KeyValueStore::find(const std::string& key) {
+    auto cached = cache_.find(key);
+    if (cached != cache_.end()) return cached->second ? &*cached->second : nullptr;
+    if (!select_) return nullptr;
     sqlite3_reset(select_);
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(select_);
-    if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(select_);
+    std::optional<Value> found;
+    if (rc == SQLITE_ROW) {
+        Value v;
+        v.type = static_cast<Type>(sqlite3_column_int(select_, 0));
+        v.integer = sqlite3_column_int64(select_, 1);
+        v.real = sqlite3_column_double(select_, 1);
+        if (v.type == Type::String) {
+            const unsigned char* text = sqlite3_column_text(select_, 1);
+            if (text) v.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+        }
+        found = std::move(v);
+    }
+    sqlite3_reset(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         handleError(rc, "read failed");
-        return false;
+        return nullptr;
     }
-    int stored = sqlite3_column_int(select_, 0);
-    if (stored != static_cast<int>(wanted)) {
-        logWarn("KeyValueStore: \"%s\" holds %s, read as %s: using the default", key.c_str(), typeName(stored),
-                typeName(static_cast<int>(wanted)));
-        sqlite3_reset(select_);
-        return false;
+    auto& slot = cache_[key] = std::move(found);
+    return slot ? &*slot : nullptr;
+}
+
+const KeyValueStore::Value* KeyValueStore::lookup(const std::string& key, Type wanted) {
+    const Value* v = find(key);
+    if (v && v->type != wanted) {
+        logWarn("KeyValueStore: \"%s\" holds %s, read as %s: using the default", key.c_str(),
+                typeName(static_cast<int>(v->type)), typeName(static_cast<int>(wanted)));
+        return nullptr;
     }
-    return true;
+    return v;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
-    if (!lookup(key, Type::Integer)) return defaultValue;
-    StatementReset done{select_};
-    return static_cast<int>(sqlite3_column_int64(select_, 1));
+    const Value* v = lookup(key, Type::Integer);
+    return v ? static_cast<int>(v->integer) : defaultValue;
 }
 
 float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) {
-    if (!lookup(key, Type::Float)) return defaultValue;
-    StatementReset done{select_};
-    return static_cast<float>(sqlite3_column_double(select_, 1));
+    const Value* v = lookup(key, Type::Float);
+    return v ? static_cast<float>(v->real) : defaultValue;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
-    if (!lookup(key, Type::Bool)) return defaultValue;
-    StatementReset done{select_};
-    return sqlite3_column_int(select_, 1) != 0;
+    const Value* v = lookup(key, Type::Bool);
+    return v ? v->integer != 0 : defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
-    if (!lookup(key, Type::String)) return defaultValue;
-    StatementReset done{select_};
-    const unsigned char* text = sqlite3_column_text(select_, 1);
-    int n = sqlite3_column_bytes(select_, 1);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : std::string();
+    const Value* v = lookup(key, Type::String);
+    return v ? v->text : defaultValue;
 }
 
-template <class Bind>
-void KeyValueStore::write(const std::string& key, Type type, Bind bindValue, bool retried) {
+void KeyValueStore::write(const std::string& key, Value value, bool retried) {
     if (!upsert_) return;
     if (!inTransaction_) {
         // Writes until the next flush share one transaction: one sync per flush, not per value.
@@ -275,39 +279,64 @@ void KeyValueStore::write(const std::string& key, Type type, Bind bindValue, boo
     }
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-    bindValue(upsert_);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(value.type));
+    switch (value.type) {
+        case Type::Float: sqlite3_bind_double(upsert_, 3, value.real); break;
+        case Type::String:
+            sqlite3_bind_text(upsert_, 3, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+            break;
+        default: sqlite3_bind_int64(upsert_, 3, value.integer); break;
+    }
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) {
+        cache_[key] = std::move(value);
+        return;
+    }
+    cache_.erase(key);
     handleError(rc, "write failed");
     // After a damaged file was replaced, the value goes into the fresh one.
-    if (isDamage(rc) && !retried) write(key, type, bindValue, true);
+    if (isDamage(rc) && !retried) write(key, std::move(value), true);
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    write(key, Type::Integer, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+    Value v;
+    v.type = Type::Integer;
+    v.integer = value;
+    write(key, std::move(v));
 }
 
 void KeyValueStore::setFloatForKey(const std::string& key, float value) {
-    write(key, Type::Float, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+    Value v;
+    v.type = Type::Float;
+    v.real = value;
+    write(key, std::move(v));
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-    write(key, Type::Bool, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value ? 1 : 0); });
+    Value v;
+    v.type = Type::Bool;
+    v.integer = value ? 1 : 0;
+    write(key, std::move(v));
 }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    write(key, Type::String, [&value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    Value v;
+    v.type = Type::String;
+    v.text = value;
+    write(key, std::move(v));
 }
 
 void KeyValueStore::flush() {
     if (!db_ || !inTransaction_) return;
-    exec("COMMIT");
-    // A failed commit may leave the transaction open (retried at the next flush) or rolled back.
+    if (exec("COMMIT")) {
+        inTransaction_ = false;
+        return;
+    }
+    // A failed commit may leave the transaction open (retried at the next flush) or rolled back;
+    // then reads go back to what the file holds.
     inTransaction_ = db_ && !sqlite3_get_autocommit(db_);
+    if (!inTransaction_) cache_.clear();
 }
 
 }  // namespace eng

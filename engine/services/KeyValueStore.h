@@ -5,7 +5,10 @@
 // killed after a flush keeps every value written before it. Reads never fail: a missing key, or a
 // key holding another type, yields the caller's default. A damaged database file is moved aside
 // (renamed with a timestamp) and a fresh one is started. Main thread only.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,11 +61,17 @@ private:
     // Runs after a failed SQLite call: starts afresh from a damaged file, logs the rest.
     void handleError(int rc, const char* what);
 
-    // Steps the lookup of key; true (statement on the row) when it holds a value of the wanted
-    // type. The caller reads column 1, then resets the statement.
-    bool lookup(const std::string& key, Type wanted);
-    template <class Bind>
-    void write(const std::string& key, Type type, Bind bindValue, bool retried = false);
+    struct Value {
+        Type type = Type::Integer;
+        int64_t integer = 0;  // integers and booleans
+        double real = 0;
+        std::string text;
+    };
+    // The stored value (null when missing), read through a cache: this process is the only writer.
+    const Value* find(const std::string& key);
+    // As find(), null (and logged) when the value is of another type.
+    const Value* lookup(const std::string& key, Type wanted);
+    void write(const std::string& key, Value value, bool retried = false);
     bool exec(const char* sql);
 
     std::string path_;
@@ -70,6 +79,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
+    std::unordered_map<std::string, std::optional<Value>> cache_;  // missing keys cached as empty
 };
 
 }  // namespace eng

@@ -32,8 +32,6 @@ SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const Skele
     return node;
 }
 
-SkeletonAnimation::~SkeletonAnimation() { releasePageTextures(); }
-
 bool SkeletonAnimation::initWith(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas) {
     skeleton_ = std::make_unique<Skeleton>(data);
     state_ = std::make_unique<AnimationState>(data);
@@ -62,7 +60,7 @@ void SkeletonAnimation::resolveAttachments() {
         }
         if (r.width <= 0) r.width = r.region->original.width;
         if (r.height <= 0) r.height = r.region->original.height;
-        r.texture = pageTextures_[r.region->page];
+        r.texture = pageTextures_[r.region->page].get();
     }
 }
 
@@ -110,6 +108,11 @@ void SkeletonAnimation::clearTrack() {
 float SkeletonAnimation::getCurrentDuration() const {
     const TrackEntry* e = state_->getCurrent();
     return e ? e->duration() : 0;
+}
+
+void SkeletonAnimation::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
 }
 
 void SkeletonAnimation::update(float dt) {

@@ -8,13 +8,12 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/Node.h"
+#include "engine/render/Texture2D.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace eng {
-
-class Texture2D;
 
 class SkeletonAnimation : public Node {
 public:
@@ -23,7 +22,6 @@ public:
     static SkeletonAnimation* create(const std::string& skeletonFile, const std::string& atlasFile);
     static SkeletonAnimation* createWithData(std::shared_ptr<const SkeletonData> data,
                                              std::shared_ptr<const Atlas> atlas);
-    ~SkeletonAnimation() override;
 
     // --- playback (track 0) ---------------------------------------------------------------------
     bool setAnimation(const std::string& name, bool loop);
@@ -57,6 +55,8 @@ public:
     void setBlendFunc(BlendFunc f) { blendOverride_ = f; hasBlendOverride_ = true; }
     BlendFunc getBlendFunc() const { return hasBlendOverride_ ? blendOverride_ : BlendFunc::alphaPremultiplied(); }
 
+    // Playback restarts with the node entering a tree, also after a removal that cleaned it up.
+    void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
@@ -72,7 +72,6 @@ private:
     SkeletonAnimation() = default;
     bool initWith(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas);
     void loadPageTextures();
-    void releasePageTextures();
     void resolveAttachments();
     void computeSetupBounds();
     void ensurePose();
@@ -80,7 +79,7 @@ private:
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     std::shared_ptr<const Atlas> atlas_;
-    std::vector<Texture2D*> pageTextures_;  // retained
+    std::vector<RefPtr<Texture2D>> pageTextures_;
     std::vector<ResolvedAttachment> resolved_;
     Rect setupBounds_;
     bool poseDirty_ = true;

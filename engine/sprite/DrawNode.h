@@ -1,6 +1,7 @@
 #pragma once
 // Filled primitives kept in the node's own space and drawn every frame until cleared: dots,
 // segments with round ends, rectangles and convex polygons. Colours are straight (not premultiplied).
+// For shapes drawn afresh in a node's own draw step, see engine/render/DrawPrimitives.h.
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -27,7 +28,6 @@ public:
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
 private:
-    void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color);
     std::vector<Vertex> vertices_;  // local space, premultiplied colours, three per triangle
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
 };

@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->getBoolForKey("music", true);
     s->getStringForKey("nickname", "");
     s->setStringForKey("nickname", "after");
-    if (s->getStringForKey("nickname", "") != "after") std::abort();  // a write must read back
+    s->flush();
+    eng::KeyValueStore::close();
+    // Whatever the file held, a flushed write is on disk afterwards.
+    if (eng::KeyValueStore::openAt(path)->getStringForKey("nickname", "") != "after") std::abort();
     eng::KeyValueStore::close();
     return 0;
 }

@@ -85,7 +85,7 @@ protected:
     // Kept in the build tree so a person can look at it.
     static std::string keepPath(const std::string& name) {
         const char* bin = std::getenv("BUBBLE_BINARY_DIR");
-        std::string dir = std::string(bin ? bin : ".") + "/screenshots";
+        std::string dir = (bin ? std::string(bin) : std::filesystem::current_path().string()) + "/screenshots";
         std::filesystem::create_directories(dir);
         return dir + "/" + name;
     }
@@ -255,4 +255,119 @@ TEST_F(ScreenshotTest, TestSceneLooksRight) {
     EXPECT_TRUE(near(s.at(401 + 24, 190), {0, 0, 0}, 6));
     EXPECT_TRUE(near(s.at(401 + 48, 190), {140, 0, 0}, 6));
     EXPECT_TRUE(near(s.at(400 + 12, 190), rgb(fixtures::kWhite)));
+}
+
+// A white square (alpha 1) or a half-grey one drawn over a known background with each pair.
+TEST_F(ScreenshotTest, AnyBlendPairGivesItsFormulaOnPremultipliedColours) {
+    struct Case {
+        const char* what;
+        BlendFunc blend;
+        Color4B src;   // straight colour of the drawn square
+        Color3B want;  // over (100, 50, 200)
+    };
+    const Case cases[] = {
+        {"normal, opaque", BlendFunc::alphaPremultiplied(), {255, 0, 0, 255}, {255, 0, 0}},
+        {"normal, half", BlendFunc::alphaPremultiplied(), {255, 0, 0, 128}, {178, 25, 100}},
+        {"source colour, one (glows)", {blend::SRC_COLOR, blend::ONE}, {128, 128, 128, 255}, {164, 114, 255}},
+        {"destination alpha, one minus source alpha", {blend::DST_ALPHA, blend::ONE_MINUS_SRC_ALPHA},
+         {0, 255, 0, 128}, {50, 153, 100}},
+        {"additive", BlendFunc::additive(), {0, 100, 0, 255}, {100, 150, 200}},
+        {"replace", BlendFunc::disable(), {10, 20, 30, 255}, {10, 20, 30}},
+    };
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(Color4B(100, 50, 200, 255)));
+    int i = 0;
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create();
+        s->setContentSize({40, 40});
+        s->setColor({c.src.r, c.src.g, c.src.b});
+        s->setOpacity(c.src.a);
+        s->setBlendFunc(c.blend);
+        s->setPosition(40.f + 60 * i++, 100);
+        scene->addChild(s);
+    }
+    director()->runWithScene(scene);
+    Shot shot = draw();
+    i = 0;
+    for (const Case& c : cases) EXPECT_TRUE(near(shot.at(40 + 60 * i++, 100), c.want, 4)) << c.what;
+}
+
+TEST_F(ScreenshotTest, TexturesComeBackAfterTheContextIsLostAndMissingPicturesShowTheChecker) {
+    fixtures::writeSheet(dataDir);
+    fixtures::writeSheet(dataDir, "sheet.pvr.ccz");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    Scene* scene = Scene::create();
+    Sprite* png = Sprite::createWithSpriteFrameName("green.png");
+    png->setPosition(100, 100);
+    scene->addChild(png);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("sheet.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet_pvr.plist");
+    Sprite* pvr = Sprite::createWithSpriteFrameName("flag.png");
+    ASSERT_NE(pvr, nullptr);
+    pvr->setScale(4);
+    pvr->setPosition(300, 100);
+    scene->addChild(pvr);
+    LabelTTF* label = LabelTTF::create("字", "", 60);
+    label->setPosition(500, 100);
+    scene->addChild(label);
+    Sprite* missing = Sprite::create("not-there.png");
+    missing->setPosition(100, 300);
+    scene->addChild(missing);
+    director()->runWithScene(scene);
+
+    Shot before = draw();
+    EXPECT_TRUE(near(before.at(100, 100), rgb(fixtures::kGreen)));
+    EXPECT_TRUE(near(before.at(300 - 24, 100 + 16), rgb(fixtures::kBlue))) << ".pvr.ccz sheet";
+    // The checker: magenta and black cells of 8.
+    EXPECT_TRUE(near(before.at(100 - 32 + 4, 300 + 32 - 4), {255, 0, 255}));
+    EXPECT_TRUE(near(before.at(100 - 32 + 12, 300 + 32 - 4), {0, 0, 0}));
+
+    ASSERT_TRUE(host.recreateContext());
+    Shot after = draw();
+    EXPECT_EQ(after.rgba, before.rgba) << "every texture was uploaded again";
+}
+
+TEST_F(ScreenshotTest, WideWindowsPillarboxTheDesignAndTallOnesShowMoreHeight) {
+    struct Case { int w, h; Viewport want; };
+    for (const Case& c : {Case{480, 720, {0, 0, 480, 720}}, Case{960, 720, {240, 0, 480, 720}},
+                          Case{400, 900, {0, 0, 400, 900}}, Case{1, 1, {0, 0, 1, 1}}}) {
+        Viewport v = fitDesignViewport(c.w, c.h);
+        EXPECT_EQ(std::vector<int>({v.x, v.y, v.width, v.height}),
+                  std::vector<int>({c.want.x, c.want.y, c.want.width, c.want.height}))
+            << c.w << "x" << c.h;
+    }
+    // Drawn for real: the bars stay black around a red design.
+    host.close();
+    HostOptions o;
+    o.width = 960;
+    o.height = 720;
+    o.vsync = false;
+    ASSERT_TRUE(host.open(o));
+    EXPECT_EQ(director()->getWinSize(), Size(640, 960));
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(Color4B(255, 0, 0, 255)));
+    director()->runWithScene(scene);
+    host.step(Director::kFixedStep);
+    uint8_t px[4] = {};
+    glReadPixels(100, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(std::vector<int>({px[0], px[1], px[2]}), std::vector<int>({0, 0, 0})) << "left bar";
+    glReadPixels(480, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(std::vector<int>({px[0], px[1], px[2]}), std::vector<int>({255, 0, 0})) << "the design";
+}
+
+TEST_F(ScreenshotTest, DesktopProgramWritesTheFrameAfterNFrames) {
+    // ctest runs the tests in the build directory, where the program is.
+    const char* env = std::getenv("BUBBLE_BINARY_DIR");
+    std::string bin = env ? env : std::filesystem::current_path().string();
+    if (!std::filesystem::exists(bin + "/bubble")) GTEST_SKIP() << "no desktop program in " << bin;
+    std::string out = dataDir + "/desktop.png";
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + bin + "/bubble' --frames 3 --screenshot '" + out +
+                      "' --data-dir '" + dataDir + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<uint8_t> bytes = fixtures::readBytes(out);
+    Image img;
+    std::string error;
+    ASSERT_TRUE(decodePng(bytes, img, error)) << error;
+    EXPECT_EQ(img.width, 480);
+    EXPECT_EQ(img.height, 720);
 }

@@ -8,6 +8,9 @@
 
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace testing_support {
 
@@ -29,10 +32,19 @@ void EngineTest::SetUp() {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
+
+    audio = eng::AudioEngine::getInstance()->installRecorder();
+    http = std::make_shared<eng::MockHttpTransport>();
+    eng::HttpClient::getInstance()->setTransport(http);
+    eng::MessageBoxRecorder::start();
 }
 
 void EngineTest::TearDown() {
     director()->reset();
+    eng::HttpClient::getInstance()->setTransport(nullptr);
+    eng::HttpClient::getInstance()->cancelAll();  // lets go of the targets of unanswered requests
+    eng::KeyValueStore::close();
+    eng::MessageBoxRecorder::stop();
     eng::Clock::install(previousClock_);
     eng::setLogSink(previousSink_);
     std::error_code ec;

@@ -1,6 +1,8 @@
 #pragma once
 // The fixture every engine and game test builds on: a headless director with the real asset
 // directories, a fixed random seed, a fake clock, a private writable directory and captured log lines.
+// Services are test doubles: audio is recorded, HTTP goes to a scripted mock, message boxes are
+// recorded, and the key-value store lives in the private writable directory.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +14,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/services/Audio.h"
+#include "engine/services/HttpTransport.h"
 
 namespace testing_support {
 
@@ -41,6 +45,8 @@ protected:
     std::shared_ptr<eng::FakeClock> clock;
     std::vector<std::string> logLines;
     std::string dataDir;  // a fresh writable directory for this test
+    eng::RecordingAudioBackend* audio = nullptr;   // every sound the test made
+    std::shared_ptr<eng::MockHttpTransport> http;  // script replies; see what was sent
 
 private:
     std::shared_ptr<eng::Clock> previousClock_;

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/TextField.h"
 
 namespace eng {
 
@@ -58,6 +59,9 @@ bool SdlHost::open(const HostOptions& o) {
         close();
         return false;
     }
+    // Text input only while a text field holds the keyboard.
+    SDL_StopTextInput();
+    TextInput::instance().setKeyboardHook([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->isReady()) {
@@ -122,7 +126,17 @@ bool SdlHost::pollEvents() {
                     d->getTouchDispatcher()->touchEnded(design(e.button.x, e.button.y));
                 }
                 break;
+            case SDL_TEXTINPUT: TextInput::instance().insertText(e.text.text); break;
             case SDL_KEYDOWN:
+                if (TextInput::instance().isKeyboardShown()) {
+                    // Typing: backspace and return edit the field instead of meaning "back".
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) TextInput::instance().deleteBackward();
+                    else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                        TextInput::instance().insertText("\n");
+                    else if (e.key.keysym.sym == SDLK_ESCAPE)
+                        TextInput::instance().getAttachedField()->detachWithIME();
+                    break;
+                }
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
                     d->getKeypadDispatcher()->dispatchBackClicked();
                 break;

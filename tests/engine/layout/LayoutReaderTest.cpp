@@ -171,6 +171,13 @@ TEST_F(LayoutReaderTest, UnboundMemberIsAnErrorAndStrictReadsFail) {
     LayoutReader::setStrictByDefault(true);
     EXPECT_TRUE(LayoutReader().isStrict());
     LayoutReader::setStrictByDefault(false);
+
+    std::vector<std::string> hooked;
+    LayoutReader::setErrorHook([&](const std::string& line) { hooked.push_back(line); });
+    LayoutReader().readNodeGraphFromFile("LayoutTestUnknownMember.ccbi");
+    LayoutReader::setErrorHook({});
+    ASSERT_EQ(hooked.size(), 1u);
+    EXPECT_NE(hooked[0].find("noSuchMember"), std::string::npos);
 }
 
 TEST_F(LayoutReaderTest, OwnerReceivesMembersOfALayoutReadIntoAScrollView) {

@@ -8,6 +8,8 @@
 #include "engine/core/Layer.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/RecordingRenderer.h"
 #include "support/EngineTest.h"
 
 using namespace eng;
@@ -15,6 +17,34 @@ using namespace eng;
 namespace {
 
 using Keys = std::map<std::string, std::string>;  // key -> value element, e.g. "<real>1</real>"
+
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out(compressBound(data.size()) + 32);
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string base64(const std::vector<uint8_t>& d) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < d.size(); i += 3) {
+        uint32_t n = d[i] << 16 | (i + 1 < d.size() ? d[i + 1] << 8 : 0) | (i + 2 < d.size() ? d[i + 2] : 0);
+        out += digits[n >> 18 & 63];
+        out += digits[n >> 12 & 63];
+        out += i + 1 < d.size() ? digits[n >> 6 & 63] : '=';
+        out += i + 2 < d.size() ? digits[n & 63] : '=';
+        if (i % 57 == 54) out += "\n";  // wrapped lines, as tools write them
+    }
+    return out;
+}
 
 std::string real(float v) { return "<real>" + std::to_string(v) + "</real>"; }
 
@@ -52,6 +82,11 @@ protected:
         auto* p = ParticleSystemQuad::create(name);
         EXPECT_NE(p, nullptr);
         return p;
+    }
+    void writeSpark(const std::string& name) {
+        std::vector<uint8_t> pixels(8 * 8 * 4, 255);
+        std::string error;
+        ASSERT_TRUE(writePng(assetDir + "/" + name, 8, 8, pixels.data(), error)) << error;
     }
     std::string assetDir;
     Scene* scene = nullptr;
@@ -163,13 +198,20 @@ TEST_F(ParticleTest, TimedRemovalEndsAnEndlessSystem) {
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
-TEST_F(ParticleTest, ASystemOutOfTheTreeWaits) {
+TEST_F(ParticleTest, ASystemOutOfTheTreeWaitsAndResumesInANewParent) {
     RefPtr<ParticleSystemQuad> fx(make({}));
     frames(30);
     EXPECT_EQ(fx->getParticleCount(), 0u);
     screen->addChild(fx.get());
     frames(30);
     EXPECT_GT(fx->getParticleCount(), 0u);
+    // Moved to another parent (a removal with cleanup first): it keeps simulating there.
+    fx->removeFromParent();
+    frames(30);
+    std::size_t before = fx->getParticleCount();
+    scene->addChild(fx.get());
+    frames(30);
+    EXPECT_GT(fx->getParticleCount(), before);
 }
 
 TEST_F(ParticleTest, PositionTypesDecideWhatParticlesFollow) {
@@ -230,41 +272,64 @@ TEST_F(ParticleTest, GravityAndRadialMotionWithChangingLook) {
     EXPECT_NEAR(radToDeg(q.pos.angle()), 45, 1.5f);
 }
 
-TEST_F(ParticleTest, EmbeddedPicturesAreUnpacked) {
-    std::vector<uint8_t> picture(300);
-    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7);
-    // gzip-wrapped deflate, then base64: the usual embedding.
-    std::vector<uint8_t> packed(compressBound(picture.size()) + 32);
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    z.next_in = picture.data();
-    z.avail_in = static_cast<uInt>(picture.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string b64;
-    for (std::size_t i = 0; i < packed.size(); i += 3) {
-        uint32_t n = packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0) |
-                     (i + 2 < packed.size() ? packed[i + 2] : 0);
-        b64 += digits[n >> 18 & 63];
-        b64 += digits[n >> 12 & 63];
-        b64 += i + 1 < packed.size() ? digits[n >> 6 & 63] : '=';
-        b64 += i + 2 < packed.size() ? digits[n & 63] : '=';
-        if (i % 48 == 45) b64 += "\n";
-    }
+TEST_F(ParticleTest, EmbeddedPicturesAreUnpackedAndShown) {
+    writeSpark("embedded.png");
+    std::ifstream in(assetDir + "/embedded.png", std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string embedded = "<string>" + base64(gzip(png)) + "</string>";
+
     std::string error;
-    auto c = ParticleConfig::parse(plist({{"textureImageData", "<string>" + b64 + "</string>"}}), error);
+    auto c = ParticleConfig::parse(plist({{"textureImageData", embedded}}), error);
     ASSERT_TRUE(c) << error;
-    EXPECT_EQ(c->embeddedImage, picture);
+    EXPECT_EQ(c->embeddedImage, png);
+
+    // Without the named file the embedded picture is the texture.
+    auto* fx = make({{"textureImageData", embedded}, {"textureFileName", "<string>gone.png</string>"}});
+    ASSERT_NE(fx->getTexture(), nullptr);
+    EXPECT_EQ(fx->getTexture()->getPixelsWide(), 8);
 
     // Damaged embedded data is only logged: the effect still loads.
     auto damaged = ParticleConfig::parse(plist({{"textureImageData", "<string>H4sI!!</string>"}}), error);
     ASSERT_TRUE(damaged);
     EXPECT_TRUE(damaged->embeddedImage.empty());
     EXPECT_TRUE(logged("textureImageData"));
+}
+
+TEST_F(ParticleTest, DrawsLiveParticlesAsOneBatchOfQuads) {
+    writeSpark("spark.png");
+    auto* fx = make({{"maxParticles", "<integer>5</integer>"}, {"emissionRate", real(1000)},
+                     {"particleLifespan", real(10)}, {"startParticleSize", real(10)},
+                     {"blendFuncDestination", "<integer>1</integer>"}, {"startColorAlpha", real(0.5f)}});
+    ASSERT_NE(fx->getTexture(), nullptr);
+    fx->setPosition(100, 200);
+    screen->addChild(fx);
+    frames(1);
+    ASSERT_EQ(fx->getParticleCount(), 5u);
+    fx->setPosition(300, 200);  // free particles stay where they were born
+
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    director()->drawScene();
+    director()->setRenderer(nullptr);
+    auto calls = renderer.colorCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->vertices.size(), 20u);
+    EXPECT_EQ(calls[0]->triangles(), 10u);
+    EXPECT_EQ(calls[0]->texture.get(), fx->getTexture());
+    // A straight-alpha additive pair drawn with premultiplied colours.
+    EXPECT_EQ(calls[0]->blend, (BlendFunc{blend::ONE, blend::ONE}));
+    EXPECT_EQ(calls[0]->vertices[0].color, (Color4B{128, 128, 128, 128}));
+    const Vertex* v = calls[0]->vertices.data();
+    EXPECT_NEAR((v[0].pos.x + v[3].pos.x) / 2, 100, 1e-3);
+    EXPECT_NEAR(v[3].pos.x - v[0].pos.x, 10, 1e-3);
+    EXPECT_FLOAT_EQ(v[0].v, 1);
+    EXPECT_FLOAT_EQ(v[3].u, 1);
+}
+
+TEST_F(ParticleTest, AMissingPictureDrawsPlainSquares) {
+    auto* fx = make({{"textureFileName", "<string>nowhere.png</string>"}});
+    EXPECT_EQ(fx->getTexture(), nullptr);
+    EXPECT_TRUE(logged("nowhere.png"));
 }
 
 }  // namespace

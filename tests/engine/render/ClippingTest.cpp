@@ -59,10 +59,10 @@ TEST_F(ClippingTest, ClipsNestAndRectangleClipsIntersect) {
 }
 
 TEST_F(ClippingTest, StencilFollowsTheClipIntoAndOutOfTheTree) {
-    auto* stencil = Sprite::create();
-    ClippingNode* clip = ClippingNode::create(stencil);
+    RefPtr<Sprite> stencil(Sprite::create());
+    RefPtr<ClippingNode> clip(ClippingNode::create(stencil.get()));
     EXPECT_FALSE(stencil->isRunning());
-    drawFrameWith(clip);
+    drawFrameWith(clip.get());
     EXPECT_TRUE(stencil->isRunning()) << "actions on the stencil (a growing hole) run";
     clip->removeFromParent();
     EXPECT_FALSE(stencil->isRunning());

@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Layer.h"
+#include "engine/render/DrawPrimitives.h"
 #include "engine/sprite/DrawNode.h"
 #include "engine/sprite/ProgressBar.h"
 #include "engine/sprite/Scale9Sprite.h"
@@ -181,4 +182,29 @@ TEST_F(SpriteTest, ColourLayerAndDrawNodeDrawSolidPremultipliedTriangles) {
     EXPECT_EQ(v[3].pos, Vec2(640, 960));
     EXPECT_EQ(v[4].pos, Vec2(34, 69)) << "shapes are drawn in their node's space";
     EXPECT_EQ(v.back().color, Color4B(0, 128, 0, 128));
+}
+
+namespace {
+// A zombie-style health bar drawn afresh in the node's own draw step.
+class HpBar : public Node {
+public:
+    float fraction = 0.5f;
+    void draw(Renderer& r, const Affine& m) override {
+        drawSolidRect(r, m, {-16, 9}, {36, 21}, {0, 0, 0, 1});
+        drawSolidRect(r, m, {-15, 10}, {-15 + 50 * fraction, 20}, {0, 1, 0, 1});
+    }
+};
+}  // namespace
+
+TEST_F(SpriteTest, CustomDrawStepDrawsShapesInItsNodesSpace) {
+    auto* bar = makeAutoreleased<HpBar>();
+    bar->setPosition(100, 200);
+    bar->setScale(2);
+    drawFrameWith(bar);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    const auto& v = recorder.calls()[0].vertices;
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].pos, Vec2(100 - 32, 200 + 18));
+    EXPECT_EQ(v[8].pos, Vec2(100 + 2 * 10, 200 + 40)) << "green ends at -15 + 25";
+    EXPECT_EQ(v[8].color, Color4B(0, 255, 0, 255));
 }

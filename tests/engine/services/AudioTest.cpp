@@ -36,14 +36,14 @@ protected:
         for (const char* name : {"menu.mp3", "button.mp3"})
             std::filesystem::copy_file(BUBBLE_TEST_SOURCE_DIR "/engine/services/data/tone.mp3", dataDir + "/" + name);
         for (const char* name : {"battle.mp3", "touch.mp3"}) writeTone(dataDir + "/" + name);
-        recorder = audio()->installRecorder();
+        recorder = audio;  // the fixture's
     }
     void TearDown() override {
-        audio()->end();
+        engine()->end();
         FileUtils::getInstance()->setSearchPaths(searchPaths_);
         EngineTest::TearDown();
     }
-    AudioEngine* audio() { return AudioEngine::getInstance(); }
+    AudioEngine* engine() { return AudioEngine::getInstance(); }
     std::vector<Op> ops() const {
         std::vector<Op> out;
         for (auto& c : recorder->calls()) out.push_back(c.op);
@@ -80,55 +80,55 @@ TEST_F(AudioTest, MusicIsNotPlayingWhilePausedAndResumesOnlyWhatWasPaused) {
         {"resume after stop", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, false},
     };
     for (const Step& s : steps) {
-        s.act(audio());
-        EXPECT_EQ(audio()->isBackgroundMusicPlaying(), s.playing) << s.what;
+        s.act(engine());
+        EXPECT_EQ(engine()->isBackgroundMusicPlaying(), s.playing) << s.what;
     }
     EXPECT_EQ(recorder->lastMusic(), "battle.mp3");
     EXPECT_EQ(ops(), (std::vector<Op>{Op::PlayMusic, Op::PauseMusic, Op::ResumeMusic, Op::PlayMusic, Op::PauseMusic,
                                       Op::ResumeMusic, Op::StopMusic}));
 
-    audio()->playBackgroundMusic("menu.mp3", false);
+    engine()->playBackgroundMusic("menu.mp3", false);
     EXPECT_FALSE(recorder->calls().back().loop);
     recorder->finishMusic();
-    EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "a track that ended is not playing";
+    EXPECT_FALSE(engine()->isBackgroundMusicPlaying()) << "a track that ended is not playing";
 }
 
 TEST_F(AudioTest, EffectsAreRecordedAndMissingFilesAreLoggedOnceNeverFatal) {
-    EXPECT_NE(audio()->playEffect("button.mp3"), 0u);
-    audio()->playEffect("touch.mp3");
-    audio()->playEffect("button.mp3");
+    EXPECT_NE(engine()->playEffect("button.mp3"), 0u);
+    engine()->playEffect("touch.mp3");
+    engine()->playEffect("button.mp3");
     EXPECT_EQ(recorder->effectCount("button.mp3"), 2);
     EXPECT_EQ(recorder->effects(), (std::vector<std::string>{"button.mp3", "touch.mp3", "button.mp3"}));
 
-    EXPECT_EQ(audio()->playEffect("nothere.mp3"), 0u);
-    audio()->playEffect("nothere.mp3");
+    EXPECT_EQ(engine()->playEffect("nothere.mp3"), 0u);
+    engine()->playEffect("nothere.mp3");
     int lines = 0;
     for (auto& l : logLines) lines += l.find("sound file not found: nothere.mp3") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_FALSE(recorder->calls().back().found);
 
-    audio()->playBackgroundMusic("menu.mp3");
-    audio()->playBackgroundMusic("nomusic.mp3");
-    EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "a missing track replaces the old one with silence";
+    engine()->playBackgroundMusic("menu.mp3");
+    engine()->playBackgroundMusic("nomusic.mp3");
+    EXPECT_FALSE(engine()->isBackgroundMusicPlaying()) << "a missing track replaces the old one with silence";
     EXPECT_TRUE(logged("sound file not found: nomusic.mp3"));
 }
 
 TEST_F(AudioTest, VolumesAreClampedAndSurviveABackendChange) {
-    audio()->setBackgroundMusicVolume(1.7f);
-    audio()->setEffectsVolume(-0.2f);
-    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 1.f);
-    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.f);
-    audio()->setBackgroundMusicVolume(0.25f);
+    engine()->setBackgroundMusicVolume(1.7f);
+    engine()->setEffectsVolume(-0.2f);
+    EXPECT_FLOAT_EQ(engine()->getBackgroundMusicVolume(), 1.f);
+    EXPECT_FLOAT_EQ(engine()->getEffectsVolume(), 0.f);
+    engine()->setBackgroundMusicVolume(0.25f);
     EXPECT_FLOAT_EQ(recorder->calls().back().volume, 0.25f);
 
     auto next = std::make_unique<RecordingAudioBackend>();
     RecordingAudioBackend* r = next.get();
-    audio()->setBackend(std::move(next));
+    engine()->setBackend(std::move(next));
     ASSERT_EQ(r->calls().size(), 2u);
     EXPECT_FLOAT_EQ(r->calls()[0].volume, 0.25f);
     EXPECT_FLOAT_EQ(r->calls()[1].volume, 0.f);
-    audio()->setEffectsVolume(0.5f);  // leave the shared engine as it started
-    audio()->setBackgroundMusicVolume(1.f);
+    engine()->setEffectsVolume(0.5f);  // leave the shared engine as it started
+    engine()->setBackgroundMusicVolume(1.f);
 }
 
 // The real back-end, on SDL's dummy driver and with no usable driver at all: same state, no crash.
@@ -136,29 +136,29 @@ TEST_F(AudioTest, TheMixerBackendWorksSilentlyWithOrWithoutADevice) {
     for (const char* driver : {"dummy", "no-such-driver"}) {
         SCOPED_TRACE(driver);
         setenv("SDL_AUDIODRIVER", driver, 1);
-        audio()->setBackend(nullptr);
-        audio()->preloadBackgroundMusic("menu.mp3");
-        audio()->preloadEffect("button.mp3");
-        audio()->playBackgroundMusic("menu.mp3", true);
-        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        audio()->pauseBackgroundMusic();
-        EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
-        audio()->resumeBackgroundMusic();
-        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        EXPECT_EQ(audio()->playEffect("button.mp3") != 0, std::string(driver) == "dummy");
-        audio()->playEffect("touch.mp3");
-        audio()->playEffect("nothere.mp3");
-        audio()->setEffectsVolume(0.5f);
-        audio()->playBackgroundMusic("battle.mp3", true);
-        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        audio()->stopBackgroundMusic();
-        EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
-        audio()->end();
+        engine()->setBackend(nullptr);
+        engine()->preloadBackgroundMusic("menu.mp3");
+        engine()->preloadEffect("button.mp3");
+        engine()->playBackgroundMusic("menu.mp3", true);
+        EXPECT_TRUE(engine()->isBackgroundMusicPlaying());
+        engine()->pauseBackgroundMusic();
+        EXPECT_FALSE(engine()->isBackgroundMusicPlaying());
+        engine()->resumeBackgroundMusic();
+        EXPECT_TRUE(engine()->isBackgroundMusicPlaying());
+        EXPECT_EQ(engine()->playEffect("button.mp3") != 0, std::string(driver) == "dummy");
+        engine()->playEffect("touch.mp3");
+        engine()->playEffect("nothere.mp3");
+        engine()->setEffectsVolume(0.5f);
+        engine()->playBackgroundMusic("battle.mp3", true);
+        EXPECT_TRUE(engine()->isBackgroundMusicPlaying());
+        engine()->stopBackgroundMusic();
+        EXPECT_FALSE(engine()->isBackgroundMusicPlaying());
+        engine()->end();
     }
     EXPECT_TRUE(logged("staying silent"));
     EXPECT_FALSE(logged("cannot load"));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    audio()->setEffectsVolume(1.f);
+    engine()->setEffectsVolume(1.f);
 }
 
 }  // namespace

@@ -27,11 +27,7 @@ protected:
         EngineTest::SetUp();
         unsetenv("http_proxy");  // loopback only, never through a proxy
         unsetenv("HTTP_PROXY");
-    }
-    void TearDown() override {
-        client()->setTransport(nullptr);
-        client()->cancelAll();
-        EngineTest::TearDown();
+        client()->setTransport(nullptr);  // the real one: libcurl
     }
     HttpClient* client() { return HttpClient::getInstance(); }
 
@@ -178,7 +174,7 @@ TEST_F(HttpClientTest, AReplyReachesItsTargetAfterTheScreenHasGone) {
 }
 
 TEST_F(HttpClientTest, TheMockAnswersScriptedRepliesInTheNextFrame) {
-    auto mock = std::make_shared<MockHttpTransport>();
+    auto mock = http;  // the fixture's (this suite's SetUp switched to libcurl)
     client()->setTransport(mock);
     mock->replyToTag("getTime", MockHttpTransport::Reply::ok("{\"time\":1}"));
     mock->setScript([](const HttpTransfer& t) {

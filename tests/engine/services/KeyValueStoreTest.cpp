@@ -19,10 +19,6 @@ namespace {
 
 class KeyValueStoreTest : public testing_support::EngineTest {
 protected:
-    void TearDown() override {
-        KeyValueStore::close();
-        EngineTest::TearDown();
-    }
     std::string dbPath() const { return dataDir + "/profile.sqlite"; }
 
     int damagedCopies() const {

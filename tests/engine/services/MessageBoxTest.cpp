@@ -5,16 +5,10 @@ using namespace eng;
 
 namespace {
 
-class MessageBoxTest : public testing_support::EngineTest {
-protected:
-    void TearDown() override {
-        MessageBoxRecorder::stop();
-        EngineTest::TearDown();
-    }
-};
+using MessageBoxTest = testing_support::EngineTest;
 
-TEST_F(MessageBoxTest, RecordedWhileRecordingAndAlwaysLogged) {
-    MessageBoxRecorder::start();
+TEST_F(MessageBoxTest, RecordedInTestsAndAlwaysLogged) {
+    ASSERT_TRUE(MessageBoxRecorder::isRecording()) << "the fixture records";
     showMessageBox("\xE8\xBF\x9E\xE6\x8E\xA5\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81",
                    "\xE6\x8F\x90\xE7\xA4\xBA");
     showMessageBox("bad name", "error");

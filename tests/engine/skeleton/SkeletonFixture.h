@@ -47,6 +47,7 @@ page robot.png 128 64
 region body 0 0 100 50
 region arm 100 0 20 4 rotated
 region body_gold 0 50 10 10 offset 1 -1 orig 12 12
+region glow 110 0 8 8
 )";
 
 class SkeletonTest : public testing_support::EngineTest {

@@ -38,6 +38,18 @@ TEST_F(SkeletonNodeTest, PlaysOnTheNodeClockAndStopsWhileTheNodeIsPaused) {
     EXPECT_EQ(robot->getCurrentAnimationName(), "walk");
 }
 
+TEST_F(SkeletonNodeTest, MovingToAnotherParentKeepsItPlaying) {
+    SkeletonAnimation* robot = addRobot();
+    robot->setAnimation("walk", true);
+    RefPtr<SkeletonAnimation> keep(robot);
+    robot->removeFromParent();  // with cleanup, as game code moves nodes
+    Layer* other = Layer::create();
+    screen->addChild(other);
+    other->addChild(robot);
+    seconds(1);
+    EXPECT_EQ(robot->completedCycles(), 1);
+}
+
 TEST_F(SkeletonNodeTest, ACompletionListenerMayRemoveTheNode) {
     SkeletonAnimation* robot = addRobot();
     int ended = 0;

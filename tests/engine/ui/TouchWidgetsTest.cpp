@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layer.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "support/EngineTest.h"
@@ -249,4 +250,20 @@ TEST_F(TouchWidgetsTest, ButtonLayoutFollowsPreferredSizeAndZoomsWhileHeld) {
     EXPECT_FALSE(button->isHighlighted());
     EXPECT_NE(button->getBackground(), pressed);
     EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+}
+
+TEST_F(TouchWidgetsTest, TitledButtonShowsTheTitleOfItsState) {
+    auto* button = ControlButton::create("关于", "Helvetica-Bold", 26);
+    auto* title = dynamic_cast<LabelTTF*>(button->getTitleLabel());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "关于");
+    EXPECT_GT(button->getContentSize().width, title->getContentSize().width) << "margins around the title";
+    button->setTitleForState("按下", ControlState::Highlighted);
+    button->setPosition(320, 480);
+    scene->addChild(button);
+    frames(1);
+    touchDown({320, 480});
+    EXPECT_EQ(title->getString(), "按下");
+    touchUp({320, 480});
+    EXPECT_EQ(title->getString(), "关于");
 }
