@@ -93,12 +93,21 @@ std::vector<BattleSimulation::ShotReport> BattleSimulation::playBot(int maxShots
     return out;
 }
 
+bool BattleSimulation::targetsMet() const {
+    const MainGameLayer& b = *m_battle;
+    if (b.m_playModel != MainGameLayer::kModeStory || b.m_levelModel == MainGameLayer::kModelGeneral) return false;
+    if (b.m_targetVec.empty()) return false;
+    for (const STEPMAP& t : b.m_targetVec)
+        if (b.m_colourTaken[t.type] < t.num) return false;
+    return true;
+}
+
 bool BattleSimulation::isFinished() const {
-    return m_battle->isOver() || m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0;
+    return m_battle->isOver() || m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet();
 }
 
 bool BattleSimulation::isCleared() const {
-    return !m_battle->isOver() && (m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0);
+    return !m_battle->isOver() && (m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet());
 }
 
 char BattleSimulation::cellChar(int type, int skill) {

@@ -34,7 +34,9 @@ public:
 
     int shotsFired() const { return m_shots; }
     bool isFinished() const;
-    bool isCleared() const;  // board empty or key taken, without losing
+    // Board empty, key taken, or (step, time and chase levels) every colour target taken, without losing.
+    bool isCleared() const;
+    bool targetsMet() const;
     // One character per cell: '.' empty, Y P B R G W the colours, letters for the specials (see
     // cellChar); odd rows are shifted by one blank. Rows from the ceiling row to the lowest row.
     std::string boardText() const;

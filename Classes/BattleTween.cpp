@@ -73,4 +73,4 @@ void BattleTween::update(float t) {
     }
 }
 
-eng::Action* BattleTween::clone() const { return create(duration_, apply_, done_); }
+BattleTween* BattleTween::clone() const { return create(duration_, apply_, done_); }

@@ -20,7 +20,7 @@ public:
 
     void startWithTarget(eng::Node* target) override;
     void update(float t) override;
-    eng::Action* clone() const override;
+    BattleTween* clone() const override;
 
 private:
     Apply apply_;

@@ -266,6 +266,7 @@ public:
     float m_elapsed = 0;
     float m_zoomCountdown = 0;
     float m_zoomPostpone = 0;
+    std::array<int, 7> m_colourTaken{};  // coloured bubbles that left the board, by colour
 
     // Board.
     std::array<std::array<BoardBubbles*, grid::kCols>, grid::kRows> m_board{};

@@ -208,6 +208,7 @@ void MainGameLayer::removeBoardBubble(BoardBubbles* b) {
         removeFromList(b);
         clearCell(b);
     }
+    if (bubble::isColor(b->getBubbleType())) ++m_colourTaken[b->getBubbleType()];
     if (b == m_collisionBubble) m_collisionBubble = nullptr;
     if (b == m_fieldBubble) m_fieldBubble = nullptr;
     handOverBubble(b);
