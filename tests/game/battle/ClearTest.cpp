@@ -33,34 +33,34 @@ TEST_F(ClearTest, GroupOfThreeClearsAndWhatHungFromItFalls) {
     EXPECT_EQ(battle->bubblesOnBoard(), 0);
 }
 
-TEST_F(ClearTest, GroupNeedsThreeIncludingTheShot) {
-    struct Case {
-        std::vector<std::string> rows;
-        RowCol target;
-        bool clears;
-    } cases[] = {
-        {{"RR........"}, {1, 0}, true},                 // two touching reds + the shot
-        {{"R.........", "......B..."}, {1, 0}, false},  // one red + the shot
-        {{"?R........"}, {1, 0}, true},                 // the colour-change bubble joins the group
-        {{"?B........"}, {1, 0}, false},                // ... but two alone are not three
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        events.clear();
-        ASSERT_TRUE(startBattle(c.rows));
-        ASSERT_TRUE(waitReady());
-        setReady(TYPE_RED);
-        float a = angleFor(c.target);
-        ASSERT_FALSE(std::isnan(a));
-        fireAngle(a);
-        ASSERT_TRUE(waitReady());
-        bool cleared = false;
-        for (const BattleEvent& e : events) cleared |= e.kind == BattleEvent::Cleared;
-        EXPECT_EQ(cleared, c.clears) << c.rows[0];
-        EXPECT_EQ(cellAt(c.target) == '.', c.clears) << c.rows[0];
-    }
+struct GroupCase {
+    std::vector<std::string> rows;
+    RowCol target;
+    bool clears;
+};
+
+class GroupTest : public BattleFixture, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupTest, NeedsThreeIncludingTheShot) {
+    const GroupCase& c = GetParam();
+    ASSERT_TRUE(startBattle(c.rows));
+    ASSERT_TRUE(waitReady());
+    setReady(TYPE_RED);
+    float a = angleFor(c.target);
+    ASSERT_FALSE(std::isnan(a));
+    fireAngle(a);
+    ASSERT_TRUE(waitReady());
+    bool cleared = false;
+    for (const BattleEvent& e : events) cleared |= e.kind == BattleEvent::Cleared;
+    EXPECT_EQ(cleared, c.clears);
+    EXPECT_EQ(cellAt(c.target) == '.', c.clears);
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupTest,
+                         ::testing::Values(GroupCase{{"RR........"}, {1, 0}, true},  // two touching reds + the shot
+                                           GroupCase{{"R.........", "......B..."}, {1, 0}, false},  // one red + shot
+                                           GroupCase{{"?R........"}, {1, 0}, true},  // colour change joins the group
+                                           GroupCase{{"?B........"}, {1, 0}, false}));  // ... two alone are not three
 
 TEST_F(ClearTest, ClearOrderIsFarToNearWithKeysAndBombsLast) {
     ASSERT_TRUE(startBattle({"RRRRRRRK..", "R........."}));
