@@ -79,7 +79,8 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
         c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0);
     } else {
         // Build towards a group, high up, and keep away from the end line.
-        c.score = 30.0 * (group - 1) - 4.0 * (cell.row - b.m_linkRow) + (keyNear ? 20 : 0);
+        const int depth = cell.row - b.m_linkRow;
+        c.score = 30.0 * (group - 1) - 4.0 * depth - (depth > 7 ? 40.0 * (depth - 7) : 0) + (keyNear ? 20 : 0);
     }
     return c;
 }

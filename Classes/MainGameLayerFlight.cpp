@@ -236,12 +236,24 @@ void MainGameLayer::landShot() {
 }
 
 RowCol MainGameLayer::predictLanding(Vec2 dir) const {
+    // The same steps as the flight (walls, magnetic fields as they are now, the collision rule),
+    // but reading the board only: air and coin bubbles are flown through without popping them.
     dir = dir.normalized();
     if (dir.y <= 0) return {-1, -1};
     Vec2 p = readyPos();
+    bool captured = false;
     for (int step = 0; step < 400; ++step) {
         float x = p.x;
         if (x < kWallInset || x > m_boardSize.width - kWallInset) dir.x = -dir.x;
+        if (m_hasField && !captured) {
+            const Vec2 q = diToBoard(p);
+            for (BoardBubbles* field : m_ciliVec)
+                if (field->m_ciliOn && isCollisionWithBubble(field->getPosition(), kFieldRadius, q, 0)) {
+                    captured = true;
+                    dir = (field->getPosition() - q).normalized();
+                    break;
+                }
+        }
         p = stepBy(p, dir);
         Vec2 q = diToBoard(p);
         RowCol c = getRowColByPosByNode(q);
