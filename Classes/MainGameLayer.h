@@ -376,6 +376,7 @@ private:
     void removeAttachment(RowCol rc);
     eng::Node* attachment(RowCol rc) const;
     void removeFromList(BoardBubbles* b);
+    void removeFromLists(std::vector<BoardBubbles*> taken);
     void setPassEnabled(bool enabled);
     int rowOfHead() const;
     // The bubble a plain shot at board point q would stop at (ceiling: nullptr with hitCeiling).
@@ -429,7 +430,7 @@ private:
     bool m_passEnabled = true;
     bool m_skillBulletQueued = false;
     bool m_hasKeyPending = false;
-    int m_flightSteps = 0;
+    std::array<bool, grid::kRows * grid::kCols> m_nudged{};
     bool m_itemBarBuilt = false;
     static int s_nextFormation;
 };

@@ -78,6 +78,19 @@ void MainGameLayer::removeFromList(BoardBubbles* b) {
     drop(m_shihuaVec);
 }
 
+void MainGameLayer::removeFromLists(std::vector<BoardBubbles*> taken) {
+    // One pass per list for a whole group: a large clear must not cost a pass per bubble.
+    std::sort(taken.begin(), taken.end());
+    auto drop = [&taken](std::vector<BoardBubbles*>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [&taken](BoardBubbles* b) { return std::binary_search(taken.begin(), taken.end(), b); }),
+                v.end());
+    };
+    drop(m_listBubble);
+    drop(m_ciliVec);
+    drop(m_shihuaVec);
+}
+
 eng::Node* MainGameLayer::attachment(RowCol rc) const {
     return m_allBubbleNode ? m_allBubbleNode->getChildByTag(kTagAttachmentBase + 10 * rc.row + rc.col) : nullptr;
 }

@@ -1,6 +1,7 @@
 // Matching, clearing and falling: the resolution of a landed shot, the chained removals, the
 // score with its combo multiplier, the sounds, and settling the board afterwards.
 #include <algorithm>
+#include <memory>
 
 #include "BattleTween.h"
 #include "BoardBubbles.h"
@@ -113,6 +114,7 @@ std::vector<RowCol> MainGameLayer::findClearBubble(BoardBubbles* shot) {
         return {};
     }
     if (shot->getBubbleType() == 7) return {};
+    m_nudged.fill(false);
     findSameBubble(shot);
     std::vector<RowCol> group;
     for (BoardBubbles* b : m_listBubble)
@@ -132,8 +134,18 @@ void MainGameLayer::findSameBubble(BoardBubbles* b) {
     for (const RowCol& rc : around) {
         BoardBubbles* n = bubbleAt(rc);
         if (!n) continue;
-        Vec2 d = (n->getPosition() - b->getPosition()).normalized() * 6;
-        n->runAction(BattleTween::moveBy(0.05f, d, [n, d]() { n->runAction(BattleTween::moveBy(0.05f, -d)); }));
+        // One nudge per bubble and search: out by 6 and back, away from the first member that reached it.
+        bool& nudged = m_nudged[rc.row * grid::kCols + rc.col];
+        if (!nudged) {
+            nudged = true;
+            const Vec2 d = (n->getPosition() - b->getPosition()).normalized() * 6;
+            auto last = std::make_shared<float>(0.f);
+            n->runAction(BattleTween::create(0.1f, [d, last](eng::Node* node, float t) {
+                const float out = t < 0.5f ? t * 2 : (1 - t) * 2;  // 0 -> 1 -> 0
+                node->setPosition(node->getPosition() + d * (out - *last));
+                *last = out;
+            }));
+        }
         if (n->gethasChose()) continue;
         if (n->getBubbleType() == k) {
             findSameBubble(n);
@@ -148,10 +160,11 @@ void MainGameLayer::findSameBubble(BoardBubbles* b) {
 void MainGameLayer::clearBubbles(const std::vector<RowCol>& list, Vec2 p) {
     BoardBubbles* key = nullptr;
     auto distance = [p](const BoardBubbles* b) { return b->getPosition().distance(p); };
-    for (const RowCol& rc : list) {
-        BoardBubbles* b = bubbleAt(rc);
-        if (!b) continue;
-        removeFromList(b);
+    std::vector<BoardBubbles*> taken;
+    for (const RowCol& rc : list)
+        if (BoardBubbles* b = bubbleAt(rc)) taken.push_back(b);
+    removeFromLists(taken);
+    for (BoardBubbles* b : taken) {
         clearCell(b);
         if (b->getBubbleSkill() == SKILL_KEY) key = b;
         else if (b->getBubbleSkill() == SKILL_BOMBBLT) clearVec.insert(clearVec.begin(), b);
@@ -181,8 +194,8 @@ void MainGameLayer::fallBubble() {
     m_fallCount = static_cast<int>(falling.size());
     if (m_fallCount > 0) emit(BattleEvent::Fallen, m_fallCount);
     auto height = [](const BoardBubbles* b) { return b->getPositionY(); };
+    removeFromLists(falling);
     for (BoardBubbles* b : falling) {
-        removeFromList(b);
         clearCell(b);
         if (isBombOrKey(b)) fallVec.insert(fallVec.begin(), b);
         else insertOrdered(fallVec, b, height);

@@ -75,7 +75,6 @@ void MainGameLayer::fireTowards(Vec2 target) {
     playEffect("bubblesend.mp3");
     m_shotDir = (target - readyPos()).normalized();
     if (m_shotDir.y <= 0) m_shotDir = {0, 1};  // the aim band lies above the launcher
-    m_flightSteps = 0;
     if (s == SKILL_GANGQIU) showSteelPreview();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene || (!scene->getChildByTag(611) && !scene->getChildByTag(606))) setTouchEnabled(false);
@@ -117,8 +116,8 @@ bool MainGameLayer::isCollision2() {
     RowCol c = getRowColByPosByNode(q);
     std::vector<RowCol> around;
     getAround(c.row, c.col, around);
-    // A shot that somehow left the board (far above it) counts as a ceiling hit too.
-    if ((around.empty() && isCollisionWithTopBorder2()) || ++m_flightSteps > 400) {
+    // A shot turned back below the launcher (a field under it pulled it down) ends like a ceiling hit.
+    if ((around.empty() && isCollisionWithTopBorder2()) || m_shotBubble->getPositionY() < 0) {
         m_collisionBubble = nullptr;
         if (downLine && downLine->getPositionY() - 25 > m_headY) m_ceilingHit = true;
         return true;
