@@ -341,6 +341,19 @@ TEST_F(AssetsTest, EverySkeletonLoadsWithEachSkinAndPlaysEachAnimationForAFinite
     EXPECT_GE(count, 102);
 }
 
+TEST_F(AssetsTest, ZombiesStayBelowTheirHealthBars) {
+    // The health bar of kind k sits at a fixed height above the zombie's feet.
+    const std::pair<const char*, float> kinds[] = {{"laotou", 130}, {"jiangshiboss", 170}, {"chushijiangshi", 140},
+                                                   {"nvjiangshi", 110}, {"nanjiangshi", 120}, {"yongbing", 125}};
+    for (auto [name, bar] : kinds) {
+        auto* z = eng::SkeletonAnimation::create(std::string(name) + ".json", std::string(name) + ".txt");
+        ASSERT_NE(z, nullptr) << name;
+        const eng::Rect& b = z->getSetupBounds();
+        EXPECT_LE(b.origin.y + b.size.height, bar) << name;
+        EXPECT_GT(b.size.height, bar * 0.6f) << name << " is too small to read";
+    }
+}
+
 TEST_F(AssetsTest, EveryParticleEffectLoadsWithItsPicture) {
     for (auto& r : of("particle"))
         for (auto& name : r.args) {
