@@ -341,6 +341,37 @@ TEST_F(AssetsTest, EverySkeletonLoadsWithEachSkinAndPlaysEachAnimationForAFinite
     EXPECT_GE(count, 102);
 }
 
+TEST_F(AssetsTest, AnimationsTheFlowWaitsForAreLongEnough) {
+    // The game subtracts from some lengths (penhuo, shengji2: - 0.5 s; manC: - 1 s) or counts down on them.
+    struct Case {
+        const char* skeleton;
+        const char* skin;
+        const char* animation;
+        float atLeast;
+    } cases[] = {{"manC", "man", "manC", 1.5f},  {"manB", "man", "manB", 1.f},       {"manA", "man", "manA", 1.f},
+                 {"penhuo", "penhuo", "penhuo", 1.f}, {"shengji2", "shengji2", "shengji2", 1.f}, {"dashu", "dashu", "dashu", 2.f},
+                 {"goodend", "goodend", "goodend", 0.5f}, {"xiaohaotili", "xiaohaotili", "xiaohaotili", 0.3f},
+                 {"suo", "suo", "suo2", 0.3f}, {"zhadanbaozha", "zhadanbaozha", "zhadanbaozha", 0.3f}};
+    for (const auto& c : cases) {
+        auto* sk = eng::SkeletonAnimation::create(std::string(c.skeleton) + ".json", std::string(c.skin) + ".txt");
+        ASSERT_NE(sk, nullptr) << c.skeleton;
+        EXPECT_GE(sk->getDuration(c.animation), c.atLeast) << c.skeleton << ": " << c.animation;
+    }
+}
+
+TEST_F(AssetsTest, ZombiesStayBelowTheirHealthBars) {
+    // The health bar of kind k sits at a fixed height above the zombie's feet.
+    const std::pair<const char*, float> kinds[] = {{"laotou", 130}, {"jiangshiboss", 170}, {"chushijiangshi", 140},
+                                                   {"nvjiangshi", 110}, {"nanjiangshi", 120}, {"yongbing", 125}};
+    for (auto [name, bar] : kinds) {
+        auto* z = eng::SkeletonAnimation::create(std::string(name) + ".json", std::string(name) + ".txt");
+        ASSERT_NE(z, nullptr) << name;
+        const eng::Rect& b = z->getSetupBounds();
+        EXPECT_LE(b.origin.y + b.size.height, bar) << name;
+        EXPECT_GT(b.size.height, bar * 0.6f) << name << " is too small to read";
+    }
+}
+
 TEST_F(AssetsTest, EveryParticleEffectLoadsWithItsPicture) {
     for (auto& r : of("particle"))
         for (auto& name : r.args) {

@@ -640,15 +640,47 @@ void lookPart(Canvas& c, const PictureEntry& e, Text& text) {
             c.roundRect(0, h * 0.78f, w, h * 0.22f, h * 0.1f, solid(rgb(50, 40, 40)));
     } else if (kind == "front" || kind == "rear") {
         bool front = kind == "front";
-        c.roundRect(2, h * 0.35f, w - 4, h * 0.6f, h * 0.15f, solid(darker(col, 0.45f)));
-        c.roundRect(4, h * 0.37f, w - 8, h * 0.56f, h * 0.13f, linearGradient({0, h * 0.35f}, lighter(col, 0.3f), {0, h}, col));
-        if (front) {
-            c.roundRect(w * 0.1f, h * 0.05f, w * 0.5f, h * 0.36f, h * 0.1f, solid(darker(col, 0.2f)));
-            c.roundRect(w * 0.16f, h * 0.1f, w * 0.38f, h * 0.26f, h * 0.06f, solid(rgb(180, 225, 255)));
-            c.circle({w - 10, h * 0.55f}, h * 0.08f, solid(rgb(255, 240, 150)));
+        std::string style = l.get("style", "classic");
+        RGBA glass = rgb(180, 225, 255), dark = darker(col, 0.45f);
+        if (style == "tractor") {
+            // tall cabin at the back, long bonnet with an exhaust at the front
+            c.roundRect(2, h * 0.45f, w - 4, h * 0.5f, h * 0.08f, solid(dark));
+            c.roundRect(4, h * 0.47f, w - 8, h * 0.46f, h * 0.07f, linearGradient({0, h * 0.45f}, lighter(col, 0.3f), {0, h}, col));
+            if (front) {
+                c.roundRect(w * 0.62f, h * 0.05f, w * 0.08f, h * 0.42f, 2, solid(rgb(70, 70, 75)));
+                c.circle({w * 0.66f, h * 0.05f}, h * 0.06f, solid(rgb(120, 120, 120, 160)));
+                for (int i = 0; i < 3; ++i) c.roundRect(w * 0.75f, h * (0.55f + i * 0.1f), w * 0.2f, h * 0.04f, 1, solid(dark));
+            } else {
+                c.roundRect(w * 0.1f, h * 0.02f, w * 0.6f, h * 0.47f, h * 0.05f, solid(dark));
+                c.roundRect(w * 0.16f, h * 0.08f, w * 0.48f, h * 0.32f, h * 0.04f, solid(glass));
+            }
+        } else if (style == "sports") {
+            // low and long, a wedge nose and a spoiler
+            c.roundRect(2, h * 0.5f, w - 4, h * 0.42f, h * 0.2f, solid(dark));
+            c.roundRect(4, h * 0.52f, w - 8, h * 0.38f, h * 0.18f, linearGradient({0, h * 0.5f}, lighter(col, 0.35f), {0, h}, col));
+            if (front) {
+                c.polygon({{w * 0.05f, h * 0.52f}, {w * 0.25f, h * 0.25f}, {w * 0.6f, h * 0.25f}, {w * 0.85f, h * 0.52f}}, solid(dark));
+                c.polygon({{w * 0.12f, h * 0.5f}, {w * 0.28f, h * 0.3f}, {w * 0.56f, h * 0.3f}, {w * 0.75f, h * 0.5f}}, solid(glass));
+                c.roundRect(w - 14, h * 0.6f, 10, h * 0.08f, 2, solid(rgb(255, 240, 150)));
+            } else {
+                c.roundRect(w * 0.05f, h * 0.3f, w * 0.3f, h * 0.06f, 2, solid(dark));
+                c.roundRect(w * 0.1f, h * 0.34f, w * 0.04f, h * 0.18f, 1, solid(dark));
+                c.polygon({{w * 0.3f, h * 0.52f}, {w * 0.45f, h * 0.3f}, {w * 0.95f, h * 0.35f}, {w * 0.98f, h * 0.52f}}, solid(dark));
+                c.roundRect(4, h * 0.6f, h * 0.1f, h * 0.12f, 2, solid(rgb(230, 50, 40)));
+            }
         } else {
-            c.roundRect(w * 0.3f, h * 0.12f, w * 0.6f, h * 0.28f, h * 0.08f, solid(darker(col, 0.25f)));
-            c.roundRect(4, h * 0.5f, h * 0.12f, h * 0.18f, 2, solid(rgb(230, 50, 40)));
+            c.roundRect(2, h * 0.35f, w - 4, h * 0.6f, h * 0.15f, solid(dark));
+            c.roundRect(4, h * 0.37f, w - 8, h * 0.56f, h * 0.13f, linearGradient({0, h * 0.35f}, lighter(col, 0.3f), {0, h}, col));
+            if (front) {
+                c.roundRect(w * 0.1f, h * 0.05f, w * 0.5f, h * 0.36f, h * 0.1f, solid(darker(col, 0.2f)));
+                c.roundRect(w * 0.16f, h * 0.1f, w * 0.38f, h * 0.26f, h * 0.06f, solid(glass));
+                c.circle({w - 10, h * 0.55f}, h * 0.08f, solid(rgb(255, 240, 150)));
+                c.roundRect(w * 0.62f, h * 0.4f, w * 0.3f, h * 0.05f, 2, solid(rgb(220, 200, 120)));  // chrome trim
+            } else {
+                c.roundRect(w * 0.3f, h * 0.12f, w * 0.6f, h * 0.28f, h * 0.08f, solid(darker(col, 0.25f)));
+                c.roundRect(w * 0.36f, h * 0.16f, w * 0.48f, h * 0.18f, h * 0.05f, solid(glass));
+                c.roundRect(4, h * 0.5f, h * 0.12f, h * 0.18f, 2, solid(rgb(230, 50, 40)));
+            }
         }
         std::string label = l.get("text");
         if (!label.empty()) {
