@@ -175,7 +175,8 @@ public:
 protected:
     void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int z, int tag);
-    void detachChild(std::size_t index, bool cleanup);
+    // Takes a child out: onExit, clean-up, then the parent's reference goes.
+    void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
