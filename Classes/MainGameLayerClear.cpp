@@ -315,3 +315,17 @@ void MainGameLayer::collisionOver2() {
     testEndLine(false);
     emit(BattleEvent::Settled);
 }
+
+void MainGameLayer::removeFromFallVecs(BoardBubbles* b) {
+    auto it = std::find(fallVec.begin(), fallVec.end(), b);
+    if (it == fallVec.end()) return;
+    fallVec.erase(it);
+    removeBoardBubble(b);
+}
+
+void MainGameLayer::removeFromClearRCs(BoardBubbles* b) {
+    auto it = std::find(clearVec.begin(), clearVec.end(), b);
+    if (it == clearVec.end()) return;
+    clearVec.erase(it);
+    removeBoardBubble(b);
+}

@@ -52,7 +52,11 @@ TEST_F(SceneTest, DescriptionPanelTakesTheFirstTouchThenTheBattleStarts) {
     EXPECT_TRUE(battle->m_descTouched);
     touchUp({320, 500});
     EXPECT_FALSE(battle->m_descShown);
-    seconds(0.3f);
+    // A general level flies its key icon to the header, then the panel drops away.
+    EXPECT_NE(battle->getChildByTag(4007), nullptr);
+    EXPECT_FALSE(battle->m_canTouch);
+    seconds(1.0f);
+    EXPECT_EQ(battle->getChildByTag(4007), nullptr);
     EXPECT_TRUE(battle->m_canTouch);
     EXPECT_TRUE(battle->m_isMoving);
     EXPECT_EQ(battle->getChildByTag(MainGameLayer::kTagDescPanel), nullptr);
