@@ -1,5 +1,6 @@
 #include "FirstScene.h"
 
+#include "BattleLaunch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/label/LabelTTF.h"
@@ -9,7 +10,17 @@
 
 using namespace eng;
 
-SceneFactory firstSceneFactory(const Options&) {
+SceneFactory firstSceneFactory(const Options& o) {
+    // --level N opens straight into that battle (menus come later); --autoplay lets the bot play.
+    if (o.level) {
+        const int level = *o.level;
+        const std::string mode = o.mode;
+        const bool autoplay = o.autoplay;
+        return [level, mode, autoplay] {
+            Scene* battle = createStartBattleScene(level, mode, autoplay);
+            return battle ? battle : createDemoScene();
+        };
+    }
     // The game's first screen replaces the demo here.
     return [] { return createDemoScene(); };
 }

@@ -26,6 +26,8 @@ void FontRasterizer::setFontFile(const std::string& path) {
     face_ = nullptr;
     path_ = path;
     advances_.clear();
+    bitmaps_.clear();
+    bitmapBytes_ = 0;
     tried_ = false;
     currentSize_ = 0;
 }
@@ -92,21 +94,43 @@ float FontRasterizer::ascender(int px) {
     return static_cast<float>(face(face_)->size->metrics.ascender) / 64.f;
 }
 
+const FontRasterizer::GlyphBitmap* FontRasterizer::glyphBitmap(char32_t c, int px, bool bold) {
+    uint64_t key = (static_cast<uint64_t>(px) << 33) | (static_cast<uint64_t>(bold) << 32) | c;
+    if (auto it = bitmaps_.find(key); it != bitmaps_.end()) return &it->second;
+    if (!setSize(px) || !loadOutline(c, bold)) return nullptr;
+    FT_Face f = face(face_);
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
+    GlyphBitmap g;
+    g.left = f->glyph->bitmap_left;
+    g.top = f->glyph->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    for (int row = 0; row < g.rows; ++row)
+        std::copy_n(bm.buffer + static_cast<long>(row) * bm.pitch, g.width, &g.coverage[static_cast<std::size_t>(row) * g.width]);
+    // Texts change often (countdowns), glyphs rarely: keep them, within a bound.
+    if (bitmapBytes_ + g.coverage.size() > kMaxBitmapBytes) {
+        bitmaps_.clear();
+        bitmapBytes_ = 0;
+    }
+    bitmapBytes_ += g.coverage.size();
+    return &(bitmaps_[key] = std::move(g));
+}
+
 void FontRasterizer::drawGlyph(char32_t c, int px, bool bold, float x, float baseline, std::vector<uint8_t>& canvas,
                                int width, int height) {
-    if (!setSize(px) || !loadOutline(c, bold)) return;
-    FT_Face f = face(face_);
-    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
-    const FT_Bitmap& bm = f->glyph->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-    int left = static_cast<int>(x + 0.5f) + f->glyph->bitmap_left;
-    int top = static_cast<int>(baseline + 0.5f) - f->glyph->bitmap_top;
-    for (unsigned row = 0; row < bm.rows; ++row) {
-        int y = top + static_cast<int>(row);
+    const GlyphBitmap* g = glyphBitmap(c, px, bold);
+    if (!g) return;
+    int left = static_cast<int>(x + 0.5f) + g->left;
+    int top = static_cast<int>(baseline + 0.5f) - g->top;
+    for (int row = 0; row < g->rows; ++row) {
+        int y = top + row;
         if (y < 0 || y >= height) continue;
-        const uint8_t* src = bm.buffer + static_cast<long>(row) * bm.pitch;
-        for (unsigned col = 0; col < bm.width; ++col) {
-            int cx = left + static_cast<int>(col);
+        const uint8_t* src = &g->coverage[static_cast<std::size_t>(row) * g->width];
+        for (int col = 0; col < g->width; ++col) {
+            int cx = left + col;
             if (cx < 0 || cx >= width) continue;
             uint8_t& dst = canvas[static_cast<std::size_t>(y) * width + cx];
             dst = static_cast<uint8_t>(std::min(255, dst + src[col]));

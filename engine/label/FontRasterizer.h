@@ -25,7 +25,14 @@ public:
                    int width, int height);
 
 private:
+    struct GlyphBitmap {
+        int left = 0, top = 0, width = 0, rows = 0;  // bearing from the pen and baseline, size
+        std::vector<uint8_t> coverage;
+    };
+    static constexpr std::size_t kMaxBitmapBytes = 8u << 20;
+
     FontRasterizer() = default;
+    const GlyphBitmap* glyphBitmap(char32_t c, int pixelSize, bool bold);
     bool open();
     bool setSize(int pixelSize);
     // Loads the glyph's outline into the face's slot, emboldened when asked.
@@ -37,6 +44,8 @@ private:
     bool tried_ = false;
     int currentSize_ = 0;
     std::unordered_map<uint64_t, float> advances_;  // (pixel size, bold, character) -> advance
+    std::unordered_map<uint64_t, GlyphBitmap> bitmaps_;  // the same key -> rendered coverage
+    std::size_t bitmapBytes_ = 0;
 };
 
 }  // namespace eng

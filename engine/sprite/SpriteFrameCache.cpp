@@ -76,7 +76,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { addSpriteFramesWithFile(plist, nullptr); }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
-    if (sheets_.count(plist)) return;
+    // Loaded once; again only when another sheet has since taken some of its frame names.
+    if (sheets_.count(plist) && !incomplete_.count(plist)) return;
+    incomplete_.erase(plist);
     PlistValue root = loadPlistFile(plist);
     if (root.isNull()) return;  // logged by the reader
     const PlistValue& frames = root["frames"];
@@ -120,6 +122,7 @@ void SpriteFrameCache::store(const std::string& name, SpriteFrame* frame, const 
     // A name belongs to the sheet that set it last, so unloading an older sheet keeps the newer frame.
     if (auto it = owner_.find(name); it != owner_.end() && it->second != plist) {
         if (auto sheet = sheets_.find(it->second); sheet != sheets_.end()) sheet->second.erase(name);
+        incomplete_.insert(it->second);
     }
     frames_[name] = frame;
     if (plist.empty()) {
@@ -148,6 +151,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
         owner_.erase(name);
     }
     sheets_.erase(it);
+    incomplete_.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
@@ -162,6 +166,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
     owner_.clear();
+    incomplete_.clear();
 }
 
 }  // namespace eng

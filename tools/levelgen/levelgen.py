@@ -211,7 +211,7 @@ def tutorial_formation(n):
             [B, B, R, R, Y, Y, Y, R, R, B],
             [Y, Y, B, B, B, R, R, Y, Y, Y],
         ]
-        serve = [B, Y, R, Y, B, R, Y, R, B, B]
+        serve = [Y, B, R, Y, B, R, Y, R, B, B]
     else:
         # Bomb lesson on the tongue under column 4 (rows 4 and 5); once it is gone the lowest row is
         # 3 and the line-clear lesson aims at column 3 of it.

@@ -56,6 +56,13 @@ TEST_F(SpriteTest, UnloadingAnOlderSheetKeepsTheFramesANewerSheetGaveTheSameName
     EXPECT_EQ(cache->getSpriteFrameByName("red.png"), nullptr);
     cache->addSpriteFramesWithFile("sheet.plist");
     EXPECT_NE(cache->getSpriteFrameByName("red.png"), nullptr) << "a removed sheet loads again";
+
+    // The other order: the newer sheet goes, the older one is asked for again.
+    cache->addSpriteFramesWithFile("sheet_pvr.plist");
+    cache->removeSpriteFramesFromFile("sheet_pvr.plist");
+    cache->addSpriteFramesWithFile("sheet.plist");
+    ASSERT_NE(cache->getSpriteFrameByName("red.png"), nullptr) << "its names were taken, so it reads again";
+    EXPECT_EQ(cache->getSpriteFrameByName("red.png")->getTexture(), TextureCache::getInstance()->addImage("sheet.png"));
 }
 
 TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheSourceSize) {

@@ -1,0 +1,29 @@
+#pragma once
+// A simple player for the simulation, the desktop's --autoplay and the tests: it tries every aim
+// angle, predicts where the ready (or waiting) bubble would settle, and prefers the shot that clears
+// and drops the most, keys first.
+#include "MainGameLayer.h"
+
+class BattleBot {
+public:
+    struct Choice {
+        float angleDeg = 90;  // counter-clockwise from the right, seen from the launcher
+        bool swapFirst = false;
+        RowCol cell{-1, -1};
+        int cleared = 0;
+        int fallen = 0;
+        double score = -1e9;
+    };
+
+    explicit BattleBot(MainGameLayer* battle) : m_battle(battle) {}
+    Choice choose(bool allowSwap = true) const;
+    // The on-screen point (world coordinates, inside the aim band) that aims at angleDeg.
+    eng::Vec2 touchPointFor(float angleDeg) const;
+    // Frame driver for autoplay: when the battle can shoot, swaps if needed, then taps to fire.
+    void tick();
+
+private:
+    Choice evaluate(float angleDeg, int colour) const;
+    MainGameLayer* m_battle;
+    bool m_pendingSwap = false;
+};

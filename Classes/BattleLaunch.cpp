@@ -1,0 +1,43 @@
+#include "BattleLaunch.h"
+
+#include <memory>
+
+#include "BattleBot.h"
+#include "UserInfo.h"
+#include "engine/core/Scene.h"
+
+eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) {
+    UserInfo* user = UserInfo::shardUserInfo();
+    user->m_curLevel = start.level;
+    user->m_playModel = start.mode;
+    MainGameLayer::setNextFormation(start.formation);
+    MainGameLayer* layer = MainGameLayer::createMainGameLayer();
+    MainGameLayer::setNextFormation(0);
+    if (!layer) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    if (start.skipIntro) layer->startImmediately();
+    if (battle) *battle = layer;
+    return scene;
+}
+
+eng::Scene* createStartBattleScene(int level, const std::string& mode, bool autoplay) {
+    BattleStart start;
+    start.level = level;
+    start.mode = mode == "endless"   ? MainGameLayer::kModeEndless
+                 : mode == "counter" ? MainGameLayer::kModeCounter
+                                     : MainGameLayer::kModeStory;
+    MainGameLayer* battle = nullptr;
+    eng::Scene* scene = createBattleScene(start, &battle);
+    if (!scene || !autoplay) return scene;
+    // The bot reads the description panel away, then shoots whenever the launcher is ready.
+    auto bot = std::make_shared<BattleBot>(battle);
+    battle->schedule([battle, bot](float) {
+        if (battle->m_descShown) {
+            battle->startImmediately();
+            return;
+        }
+        bot->tick();
+    }, "autoplay", 0.25f);
+    return scene;
+}

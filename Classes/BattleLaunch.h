@@ -1,0 +1,25 @@
+#pragma once
+// Starting a battle straight away, without the menus: the desktop host's --level, the simulation
+// and the tests use it.
+#include <string>
+
+#include "MainGameLayer.h"
+
+namespace eng {
+class Scene;
+}
+
+struct BattleStart {
+    int level = 1;
+    int mode = MainGameLayer::kModeStory;
+    int formation = 0;      // 0: the level's own formation
+    bool skipIntro = false; // start at once, without the description panel
+};
+
+// Records the level and mode in the profile, builds the battle scene from its layout and returns
+// the scene holding it (null when the layout cannot be read). *battle receives the layer.
+eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle = nullptr);
+
+// The desktop host's entry: `bubble --level N [--mode M] [--autoplay]`. mode is "story",
+// "endless" or "counter"; with autoplay the bot takes every shot. Null when the battle cannot be built.
+eng::Scene* createStartBattleScene(int level, const std::string& mode, bool autoplay);

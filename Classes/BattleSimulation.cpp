@@ -1,0 +1,150 @@
+#include "BattleSimulation.h"
+
+#include <cmath>
+
+#include "BattleBot.h"
+#include "BoardBubbles.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+using eng::Vec2;
+
+namespace {
+constexpr int kFramesToReady = 60 * 30;  // half a minute of game time at most per shot
+}
+
+bool BattleSimulation::start(const BattleStart& s) {
+    eng::Director* d = eng::Director::getInstance();
+    BattleStart st = s;
+    st.skipIntro = true;
+    eng::Scene* scene = createBattleScene(st, &m_battle);
+    if (!scene) return false;
+    m_battle->setEventListener([this](const BattleEvent& e) { m_events.push_back(e); });
+    d->runWithScene(scene);
+    return waitReady(kFramesToReady);
+}
+
+bool BattleSimulation::waitReady(int maxFrames) {
+    eng::Director* d = eng::Director::getInstance();
+    for (int i = 0; i < maxFrames; ++i) {
+        if (m_battle->isOver() || m_battle->m_hasKey) return false;
+        if (m_battle->isReadyToShoot()) return true;
+        d->runFrames(1);
+    }
+    return false;
+}
+
+BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::string& how) {
+    ShotReport r;
+    r.index = ++m_shots;
+    r.how = how;
+    m_events.clear();
+    auto* touch = eng::Director::getInstance()->getTouchDispatcher();
+    touch->touchBegan(world);
+    touch->touchEnded(world);
+    // Let the shot fly and the board settle (or the battle end).
+    eng::Director::getInstance()->runFrames(1);
+    waitReady(kFramesToReady);
+    for (const BattleEvent& e : m_events) {
+        switch (e.kind) {
+            case BattleEvent::Cleared: r.cleared += e.value; break;
+            case BattleEvent::Fallen: r.fallen += e.value; break;
+            case BattleEvent::Combo: r.combo = e.value; break;
+            case BattleEvent::Scored: r.points += e.value; break;
+            case BattleEvent::RowsAdded: r.rowsAdded += e.value; break;
+            case BattleEvent::Lost: r.lost = true; break;
+            default: break;
+        }
+    }
+    r.score = m_battle->m_score;
+    r.keyTaken = m_battle->m_hasKey;
+    r.board = boardText();
+    return r;
+}
+
+BattleSimulation::ShotReport BattleSimulation::shootAngle(float degrees) {
+    BattleBot bot(m_battle);
+    return fire(bot.touchPointFor(degrees), eng::format("angle %.1f", degrees));
+}
+
+BattleSimulation::ShotReport BattleSimulation::shootTouch(Vec2 world) {
+    return fire(world, eng::format("touch (%.0f, %.0f)", world.x, world.y));
+}
+
+BattleSimulation::ShotReport BattleSimulation::shootBot() {
+    BattleBot bot(m_battle);
+    BattleBot::Choice c = bot.choose();
+    if (c.swapFirst) {
+        Vec2 ready = m_battle->m_diNode->convertToWorldSpace(m_battle->m_readyBubble->getPosition());
+        auto* touch = eng::Director::getInstance()->getTouchDispatcher();
+        touch->touchBegan(ready);
+        touch->touchEnded(ready);
+        eng::Director::getInstance()->runFrames(1);
+        waitReady(kFramesToReady);
+        c = bot.choose(false);
+    }
+    return fire(bot.touchPointFor(c.angleDeg), eng::format("bot %.1f%s", c.angleDeg, c.swapFirst ? " (swapped)" : ""));
+}
+
+std::vector<BattleSimulation::ShotReport> BattleSimulation::playBot(int maxShots) {
+    std::vector<ShotReport> out;
+    while (static_cast<int>(out.size()) < maxShots && !isFinished()) out.push_back(shootBot());
+    return out;
+}
+
+bool BattleSimulation::targetsMet() const {
+    const MainGameLayer& b = *m_battle;
+    if (b.m_playModel != MainGameLayer::kModeStory || b.m_levelModel == MainGameLayer::kModelGeneral) return false;
+    if (b.m_targetVec.empty()) return false;
+    for (const STEPMAP& t : b.m_targetVec)
+        if (b.m_colourTaken[t.type] < t.num) return false;
+    return true;
+}
+
+bool BattleSimulation::isFinished() const {
+    return m_battle->isOver() || m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet();
+}
+
+bool BattleSimulation::isCleared() const {
+    return !m_battle->isOver() && (m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet());
+}
+
+char BattleSimulation::cellChar(int type, int skill) {
+    static const char kColours[] = ".YPBRGW";
+    if (bubble::isColor(type) && bubble::isPlainSkill(skill)) return kColours[type];
+    switch (skill) {
+        case SKILL_KEY: return 'K';
+        case SKILL_MUBAN: return 'm';
+        case SKILL_CILI: return 'c';
+        case SKILL_SHIHUA: return 's';
+        case SKILL_FANZHI: return 'f';
+        case SKILL_MOPING: return 'o';
+        case SKILL_GOLD_BOARD: return '$';
+        case SKILL_KONG: return 'a';
+        case SKILL_X2: return 'x';
+        case SKILL_BANZI: return 'w';
+        case SKILL_YOULIAO_BOARD: return 'u';
+        case SKILL_BOMBBLT: return '*';
+        case SKILL_NITROGENBLT: return 'n';
+        case SKILL_COLORCHANGE_BOARD: return '?';
+        case SKILL_BLOOD_BOARD: return '+';
+        default: return '@';
+    }
+}
+
+std::string BattleSimulation::boardText() const {
+    std::string out;
+    const MainGameLayer& b = *m_battle;
+    for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r) {
+        out += eng::format("%3d ", r);
+        if (r % 2) out += ' ';
+        for (int c = 0; c < grid::kCols; ++c) {
+            BoardBubbles* x = b.m_board[r][c];
+            out += x ? cellChar(x->getBubbleType(), x->getBubbleSkill()) : '.';
+            if (c + 1 < grid::kCols) out += ' ';
+        }
+        out += '\n';
+    }
+    return out;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Plays a battle headless with the real battle code: the simulation CLI, level checks and tests.
+// Shots are aim angles (degrees counter-clockwise from the right), touch points, or the bot's choice;
+// after each shot the board settles and the events of that shot are collected.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BattleLaunch.h"
+#include "MainGameLayer.h"
+
+class BattleSimulation {
+public:
+    struct ShotReport {
+        int index = 0;
+        std::string how;           // "angle 85.0", "touch (300, 400)", "bot 85.0"
+        int cleared = 0, fallen = 0, combo = 0, points = 0, rowsAdded = 0;
+        double score = 0;
+        bool lost = false;
+        bool keyTaken = false;
+        std::string board;         // rows after the shot settled
+    };
+
+    // Builds the battle (level, mode, formation) on a fresh headless director and waits until the
+    // launcher can shoot. False when the battle cannot be built or never becomes ready.
+    bool start(const BattleStart& start);
+    MainGameLayer* battle() const { return m_battle; }
+
+    ShotReport shootAngle(float degrees);
+    ShotReport shootTouch(eng::Vec2 world);
+    ShotReport shootBot();
+    // Plays with the bot until the board is empty, the key is taken, the battle is lost, or maxShots.
+    std::vector<ShotReport> playBot(int maxShots);
+
+    int shotsFired() const { return m_shots; }
+    bool isFinished() const;
+    // Board empty, key taken, or (step, time and chase levels) every colour target taken, without losing.
+    bool isCleared() const;
+    bool targetsMet() const;
+    // One character per cell: '.' empty, Y P B R G W the colours, letters for the specials (see
+    // cellChar); odd rows are shifted by one blank. Rows from the ceiling row to the lowest row.
+    std::string boardText() const;
+    static char cellChar(int type, int skill);
+
+private:
+    ShotReport fire(eng::Vec2 world, const std::string& how);
+    bool waitReady(int maxFrames);
+
+    MainGameLayer* m_battle = nullptr;
+    std::vector<BattleEvent> m_events;
+    int m_shots = 0;
+};

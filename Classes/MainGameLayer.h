@@ -1,0 +1,436 @@
+#pragma once
+// The battle scene. One instance per battle owns the board, the launcher and its queue, the flying
+// shot, the header, the road and the item bar. Its sources are split by subject:
+//   MainGameLayer.cpp          set-up from the layout, frame loop, input, back key, leaving
+//   MainGameLayerBoard.cpp     the grid, the ceiling search, formations and their placement
+//   MainGameLayerLauncher.cpp  the shot queue, the skill schedule, swapping and items
+//   MainGameLayerFlight.cpp    sight line, firing, flight, collisions and snapping
+//   MainGameLayerClear.cpp     matching, clearing, falling, scoring and settling
+//   MainGameLayerAdvance.cpp   whole-row moves, creep, refill and the end line
+//   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BoardGrid.h"
+#include "BubbleTypes.h"
+#include "engine/core/Layer.h"
+#include "engine/layout/LayoutReader.h"
+
+class BoardBubbles;
+class SlingShot;
+namespace eng {
+class Sprite;
+class SpriteBatchNode;
+}  // namespace eng
+
+// One skill's odds for this battle.
+struct SKILLDATA {
+    int id = 0;
+    int lv = 0;
+    float num = 0;   // chance in percent that the skill enters the schedule
+    float rank = 0;  // the skill's strength
+};
+
+// One scheduled skill.
+struct SHOTSKILL {
+    BubbleSkill type = SKILL_NONE;
+    int count = 1;
+};
+
+// One colour target of a level: {colour, count}.
+struct STEPMAP {
+    int type = 0;
+    int num = 0;
+};
+
+// What happened during a shot, for the simulation, the bot and tests.
+struct BattleEvent {
+    enum Kind { Fired, Landed, Cleared, Fallen, Combo, Scored, RowsAdded, Lost, Settled };
+    Kind kind;
+    int value = 0;   // cells cleared or fallen, combo, points, rows added
+    float total = 0; // the score after Scored
+};
+
+class MainGameLayer : public eng::Layer,
+                      public eng::MemberBinder,
+                      public eng::SelectorResolver,
+                      public eng::NodeLoadedListener {
+public:
+    // Entry modes and story level models.
+    static constexpr int kModeStory = 10, kModeCounter = 11, kModeEndless = 12;
+    static constexpr int kModelGeneral = 0, kModelStep = 1, kModelTime = 2, kModelColor = 3;
+
+    // Node tags and z-orders the other screens and tests look for.
+    static constexpr int kTagBubbleBatch = 10000;
+    static constexpr int kTagCannonBase = 210;
+    static constexpr int kTagSlingShot = 21;
+    static constexpr int kTagBlockLayer = 301;
+    static constexpr int kTagLoadingCover = 101;
+    static constexpr int kTagDescPanel = 1000002;
+    static constexpr int kTagReadyGlow = 101;  // "fanqiepao" behind a special ready bubble (in diNode)
+    static constexpr int kTagWaitGlow = 102;
+    static constexpr int kTagItemBar = 205;
+    static constexpr int kTagItemScroll = 206;
+    static constexpr int kTagAttachmentBase = 1000;  // + 10 * row + column in allBubbleNode
+
+    // Board advance and flight constants.
+    static constexpr float kCreepPerFrame = 0.15f;
+    static constexpr float kEndLineAboveLauncher = 145;
+    static constexpr float kLoseMargin = 7.5f;
+    static constexpr float kWarnMargin = 60;
+    static constexpr double kShotStep = 30 * 1.5;  // 45 px per frame
+    static constexpr float kWallInset = 30;
+    static constexpr float kFieldRadius = 270;
+    static constexpr int kSightPointLimit = 200;
+
+    static MainGameLayer* createMainGameLayer();
+    static MainGameLayer* create();
+    ~MainGameLayer() override;
+    bool init() override;
+
+    // --- layout -------------------------------------------------------------------------------
+    bool onAssignMember(eng::Ref* target, const std::string& name, eng::Node* node) override;
+    eng::MenuCallback onResolveMenuSelector(eng::Ref* target, const std::string& name) override;
+    eng::ControlCallback onResolveControlSelector(eng::Ref* target, const std::string& name) override;
+    void onNodeLoaded(eng::Node* node) override;
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void registerWithTouchDispatcher() override;
+    void keyBackClicked() override;
+
+    // --- grid ---------------------------------------------------------------------------------
+    eng::Vec2 getPosByRowAndColByNode(RowCol rc) const;
+    RowCol getRowColByPosByNode(eng::Vec2 p) const;
+    bool isValidPos(int row, int col) const;
+    bool isValidPos(RowCol rc) const { return isValidPos(rc.row, rc.col); }
+    void getAround(int row, int col, std::vector<RowCol>& out) const;
+    void checkLinkHead();
+    void setLinkToHead(BoardBubbles* b);
+    BoardBubbles* bubbleAt(RowCol rc) const;
+
+    // --- level files --------------------------------------------------------------------------
+    void getCurLvModel();
+    int getzhenlieOfNoEndModel();
+    std::vector<BoardBubbles*> addbubbleByData(int zhenlie);
+    int convertBubbleType(int code) const;
+    void addBubbleToBoardVec(int row, int col, int code, std::vector<BoardBubbles*>& out);
+    bool initBoard(int zhenlie);
+
+    // --- shot queue ---------------------------------------------------------------------------
+    void getShotBubbleVec();
+    void initShotBubbleVec();
+    BubbleSkill getTypeOfShotVec(int id) const;
+    void initReadyBubble();
+    BoardBubbles* getReadyBubbleByBoardVec();
+    BoardBubbles* getReadyBubbleByVec();
+    BoardBubbles* getBubbleByType(BubleType type, BubbleSkill skill);
+    void swapWaitToReady();
+    void swapBubbleOver();
+    void chageWaitToReady();
+    void addSkillVec(const std::vector<int>& slots, const std::vector<int>& bar);
+    void skillRefresh();
+    void useSkillByTag(int tag, bool fromBar);
+    BubbleSkill daoJuLanTagZhuaHuan(int goodsId) const;
+
+    // --- aim, flight, landing -----------------------------------------------------------------
+    void setSightLinePoint(eng::Vec2 from, eng::Vec2 to);
+    static bool isCollisionWithBubble(eng::Vec2 p1, float r1, eng::Vec2 p2, float r2);
+    bool isCollisionWithBorder2();
+    bool isCollisionWithTopBorder2();
+    bool isCOllisionWithCiChang();
+    bool isCollision2();
+    void adjustBubblePosition2();
+    // Fires the ready bubble towards a point in "diNode" coordinates (touch end does the rest).
+    void fireTowards(eng::Vec2 target);
+    // Flight step of one frame; true on a hit.
+    bool moveShotOneStep();
+
+    // --- matching, clearing, falling ----------------------------------------------------------
+    void execSKillBubble(BoardBubbles* shot);
+    std::vector<RowCol> findClearBubble(BoardBubbles* shot);
+    void findSameBubble(BoardBubbles* b);
+    void clearBubbles(const std::vector<RowCol>& list, eng::Vec2 p);
+    void clearBubble();
+    void fallBubble();
+    void fallBubbleOfVec();
+    void removeBoardBubble(BoardBubbles* b);
+    void removeBubbleAction(BoardBubbles* b);
+    void addMusicByTypeAndCombin(BubbleSkill s, int cleared, int combo);
+    void lianjiTx(int combo);
+    void execOver();
+    void collisionOver2();
+
+    // --- advance and end line -----------------------------------------------------------------
+    void addMoreBubble();
+    void MoveUpOrDown(int n);
+    void getLinkPos();
+    void getListBubbles();
+    void touchEable();
+    void adjustBoardVec();
+    // True when the battle was lost at the end line.
+    bool testEndLine(bool duringCreep);
+
+    // --- hooks for the actors, modes, outcome, tutorial and specials ----------------------------
+    void gameLoading();
+    void targetBubbleFly();
+    void gameCountDownOver();
+    void gameFalse(eng::Ref* = nullptr);
+    void pauseAll();
+    void resumeAll(eng::Ref* = nullptr);
+    void killZoomNumChange(eng::Ref*);
+    void heroHpChange1(eng::Ref*);
+    void lowHpAni(eng::Ref*);
+    void headNodeRunSkill();
+
+    // --- observation (simulation, bot, tests) ------------------------------------------------
+    using EventListener = std::function<void(const BattleEvent&)>;
+    void setEventListener(EventListener l) { m_eventListener = std::move(l); }
+    // The launcher can take a shot now: the battle runs, nothing flies or settles, touches are on.
+    bool isReadyToShoot() const;
+    bool isOver() const { return m_isOver; }
+    // Bubbles in play (rows m_linkRow..m_allRow) and hidden above.
+    int bubblesOnBoard() const;
+    // Launcher position in world coordinates (the aim band starts 100 above it).
+    eng::Vec2 launcherWorldPos() const;
+    float boardTopWorldY() const;
+    // Where a plain shot fired from the ready place in direction dir would settle (no side
+    // effects); {-1, -1} when it would not settle.
+    RowCol predictLanding(eng::Vec2 dir) const;
+    // Starts the battle at once, skipping the description panel and countdown (simulation).
+    void startImmediately();
+    // The next battle built plays this formation instead of the level's own (0: the level's).
+    static void setNextFormation(int zhenlie) { s_nextFormation = zhenlie; }
+
+    // Analytics strings of the battle start: the task ("9001" endless, "9002" counter-attack, else
+    // the level) and the level data name ("level_007", "level_endless_01"...).
+    static std::string taskString(int mode, int level);
+    static std::string levelDataName(int mode, int level);
+    // A node of the battle's animation wrapper: kind 1 skeleton, 3 picture, 0 particles.
+    static eng::Node* makeAnimation(int kind, const std::string& name, int mode, const std::string& skin = "");
+    static eng::Node* makeCountLabel(int count);
+
+    // --- state (members named by the game's rules; public for the later parts and tests) ------
+    // Layout members.
+    eng::Node* m_mainNode = nullptr;
+    eng::Node* m_headNode = nullptr;
+    eng::Node* m_diNode = nullptr;
+    eng::Node* m_zoomNode = nullptr;
+    eng::Node* m_carNode = nullptr;
+    eng::Node* m_biaotiNode = nullptr;
+    eng::Node* m_allBubbleNode = nullptr;
+    eng::Node* m_pass = nullptr;
+    std::array<eng::Node*, 4> m_skillSlots{};
+    eng::Node* m_skillNode = nullptr;
+    eng::Node* m_shotNode = nullptr;
+    eng::Node* m_caocongSp = nullptr;
+    eng::Node* m_touSp = nullptr;
+    eng::Node* m_carhpbg = nullptr;
+    eng::Node* m_powerbg = nullptr;
+    eng::Node* m_stepbg = nullptr;
+    eng::Node* m_mubiaobg = nullptr;
+    eng::Node* m_clock = nullptr;
+    eng::Node* m_carTouSp = nullptr;
+    eng::Node* m_zoomModelSp = nullptr;
+    eng::Node* m_zoomModelNode = nullptr;
+    eng::Node* m_scoreLabel = nullptr;  // optional "scoreLabel" in the header
+    eng::Node* m_stepLabel = nullptr;   // optional "stepLabel" in the header
+
+    // Mode.
+    int m_playModel = kModeStory;
+    int m_levelModel = kModelGeneral;
+    int m_level = 1;
+    bool m_inTeach = false;
+    int m_teachStep = 0;
+    bool m_tishiArmed = false;
+    eng::Size m_boardSize;
+    float m_aspect = 1;
+    eng::SpriteBatchNode* m_bubbleBatch = nullptr;
+
+    // Level model (read from the tables).
+    int m_stepLimit = 0;
+    int m_timeLimit = 0;
+    int m_roadLength = 0;
+    std::array<float, 4> m_thresholds{0.4f, 0.6f, 1.0f, 1.2f};
+    float m_maxScore = 12000;
+    std::vector<STEPMAP> m_targetVec;
+    std::vector<std::string> m_chaseZoomList;
+    std::vector<int> m_zoomCodes;
+    float m_elapsed = 0;
+    float m_zoomCountdown = 0;
+    float m_zoomPostpone = 0;
+    std::array<int, 7> m_colourTaken{};  // coloured bubbles that left the board, by colour
+
+    // Board.
+    std::array<std::array<BoardBubbles*, grid::kCols>, grid::kRows> m_board{};
+    std::vector<BoardBubbles*> m_listBubble;
+    std::vector<BoardBubbles*> m_ciliVec;
+    std::vector<BoardBubbles*> m_shihuaVec;
+    int m_linkRow = 0;
+    int m_allRow = 0;
+    int m_boardRow = 0;
+    float m_headY = 0;
+    eng::Sprite* downLine = nullptr;
+    bool m_atTop = false;
+    bool m_isMoving = false;
+    int m_zhenlieRows = 0;
+    int m_lastZhenlie = 0;
+    eng::Node* m_warnLine = nullptr;
+    eng::Node* m_keyAnimation = nullptr;
+
+    // Launcher.
+    BoardBubbles* m_readyBubble = nullptr;
+    BoardBubbles* m_waitBubble = nullptr;
+    int m_shotCount = 0;
+    int m_skillCycle = 100;
+    std::vector<SKILLDATA> m_skillDataVec;
+    std::vector<SHOTSKILL> m_shotSkills;
+    std::vector<BubbleSkill> m_skillVec;
+    std::vector<int> m_skillPosVec;
+    std::size_t m_skillIndex = 0;
+    std::vector<int> m_colorList;
+    std::vector<int> m_serveBalls;
+    int m_serveIndex = -1;
+    bool m_catOwned = false;
+    int m_curCar = 0;
+    std::vector<int> m_slotIds;
+    std::vector<int> m_itemIds;
+    eng::Node* m_itemBar = nullptr;
+    eng::Node* m_itemScroll = nullptr;
+    eng::Node* m_itemContainer = nullptr;
+
+    // Flight.
+    BoardBubbles* m_shotBubble = nullptr;
+    eng::Vec2 m_shotDir;
+    bool m_isFlying = false;
+    BoardBubbles* m_collisionBubble = nullptr;
+    std::vector<eng::Vec2> m_sightPoints;
+    bool m_hasField = false;
+    bool m_inField = false;
+    BoardBubbles* m_fieldBubble = nullptr;
+    bool m_ceilingHit = false;
+    float scoreDeg = 1;
+    int m_shootType = 0;
+
+    // Clearing.
+    std::vector<BoardBubbles*> clearVec;
+    std::vector<BoardBubbles*> fallVec;
+    int m_clearCount = 0;
+    int m_fallCount = 0;
+    int m_combo = 0;
+    double m_score = 0;  // shown as an integer; kept in double so long runs stay exact
+
+    // Input and loop flags.
+    bool m_canTouch = false;
+    bool m_isAiming = false;
+    bool m_swapTouched = false;
+    bool m_skillTouched = false;
+    bool m_touchTop = false;
+    bool m_isSwapping = false;
+    bool m_itemBarOpen = false;
+    bool m_itemBarDragged = false;
+    bool m_descShown = false;
+    bool m_descTouched = false;
+    bool m_hasKey = false;
+    bool m_isOver = false;
+    bool m_resolving = false;  // a landed shot is being resolved (until the board settles)
+
+private:
+    MainGameLayer() = default;
+
+    // Set-up steps after the layout.
+    void setUpBattle();
+    void initAll();
+    void buildCannon();
+    void buildRoadBackground();
+    void startBattleMusic();
+    void reportTaskStart();
+
+    // Frame loop pieces.
+    void creepBoard();
+    void updateZombieHighlights();
+    void landShot();
+
+    // Input helpers.
+    bool inAimBand(float y) const;
+    void aimAt(eng::Vec2 world);
+    bool touchOnItem(eng::Vec2 world);
+    bool touchOnLauncherBubble(eng::Vec2 world) const;
+    void closeItemBar();
+
+    // Board helpers.
+    double boardHeight() const;
+    eng::Vec2 diToBoard(eng::Vec2 p) const;
+    float diTopInBoard() const;
+    float ceilingY() const;
+    void placeBubble(BoardBubbles* b, RowCol rc);
+    void clearCell(BoardBubbles* b);
+    void moveAttachment(RowCol from, RowCol to);
+    void removeAttachment(RowCol rc);
+    eng::Node* attachment(RowCol rc) const;
+    void removeFromList(BoardBubbles* b);
+    void removeFromLists(std::vector<BoardBubbles*> taken);
+    void setPassEnabled(bool enabled);
+    int rowOfHead() const;
+    // The bubble a plain shot at board point q would stop at (ceiling: nullptr with hitCeiling).
+    BoardBubbles* blockerAt(eng::Vec2 q, bool& hitCeiling) const;
+    RowCol snapCell(eng::Vec2 p, eng::Vec2 dir) const;
+    void placeLauncherBubbles();
+    void updateGlow(int tag, BoardBubbles* b, eng::Vec2 pos);
+    eng::Vec2 readyPos() const;
+    eng::Vec2 waitPos() const;
+    void showStepsLeft();
+    void updateScoreLabel();
+    void emit(BattleEvent::Kind kind, int value = 0);
+
+    void setPassPriority(int priority);
+    void buildItemBar();
+    void setLabelText(eng::Node* label, const std::string& text);
+
+    // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
+    void handOverBubble(BoardBubbles* b);
+    std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
+    bool obstacleActs(BoardBubbles* collided);
+    void removeGangQiuAtkBubble(BoardBubbles* b);
+    void getMoney(RowCol rc);
+    void callbackSpineAction(BoardBubbles* b);
+    void createActors();
+    void removeHero();
+    void startModel();
+    void afterScore();
+    bool stepModelDone();
+    void stepWarning(int shotsLeft);
+    void playEffect(const std::string& file);
+    void attachTrail(BoardBubbles* shot);
+    void replayCannon();
+    void showSteelPreview();
+    void playBurst(const char* name, BoardBubbles* b);
+    bool aimAllowed(eng::Vec2 world);
+    bool fireAllowed();
+    void closeCatSpeech(eng::Vec2 world);
+    void boardStateTutorial();
+    void firstSightHint(BoardBubbles* b);
+    void dianWoAni();
+    void passMenu();
+    void backGame();
+    void offerItemPurchase(int goodsId);
+    void reportItemUse(int goodsId, const char* code);
+    void tanchuJiesuoDao();
+
+    SlingShot* m_slingShot = nullptr;
+    EventListener m_eventListener;
+    bool m_observersAdded = false;
+    bool m_passEnabled = true;
+    bool m_skillBulletQueued = false;
+    bool m_hasKeyPending = false;
+    std::array<bool, grid::kRows * grid::kCols> m_nudged{};
+    bool m_itemBarBuilt = false;
+    static int s_nextFormation;
+};

@@ -1,0 +1,253 @@
+// Where the board meets the rest of the battle: the description panel and start, the actors, the
+// ammunition hand-over, special shots and obstacles, the modes' verdicts, the outcome, the tutorial,
+// sounds and reports. Each hook does the least the board needs until its own part fills it.
+#include <algorithm>
+
+#include "BattleTween.h"
+#include "BoardBubbles.h"
+#include "BubbleAnimations.h"
+#include "MainGameLayer.h"
+#include "UserInfo.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/label/LabelAtlas.h"
+#include "engine/services/Audio.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/LabelText.h"
+#include "engine/ui/ScrollView.h"
+
+using eng::Vec2;
+
+// --- shared helpers --------------------------------------------------------------------------
+
+eng::Node* MainGameLayer::makeAnimation(int kind, const std::string& name, int mode, const std::string& skin) {
+    BubbleAnimations* a = BubbleAnimations::create();
+    a->myInit(kind, name, skin.empty() ? name : skin, mode, false);
+    return a;
+}
+
+eng::Node* MainGameLayer::makeCountLabel(int count) {
+    eng::Node* label = eng::LabelAtlas::create(std::to_string(count), "shuzi_04.png", 14, 21, '0');
+    if (!label) label = eng::Node::create();
+    label->setPosition({50, 50});
+    return label;
+}
+
+void MainGameLayer::setLabelText(eng::Node* label, const std::string& text) {
+    if (label) eng::setLabelText(label, text);
+}
+
+void MainGameLayer::updateScoreLabel() { setLabelText(m_scoreLabel, std::to_string(static_cast<long long>(m_score))); }
+
+void MainGameLayer::emit(BattleEvent::Kind kind, int value) {
+    if (m_eventListener) m_eventListener({kind, value, static_cast<float>(m_score)});
+}
+
+void MainGameLayer::playEffect(const std::string& file) {
+    if (UserInfo::shardUserInfo()->m_soundOn) eng::AudioEngine::getInstance()->playEffect(file);
+}
+
+// --- start of the battle ---------------------------------------------------------------------
+
+void MainGameLayer::reportTaskStart() {
+    eng::log("analytics StartTask %s %s", taskString(m_playModel, m_level).c_str(),
+             levelDataName(m_playModel, m_level).c_str());
+}
+
+void MainGameLayer::startBattleMusic() {
+    UserInfo* user = UserInfo::shardUserInfo();
+    int tag = m_playModel == kModeEndless ? 2 : m_playModel == kModeCounter ? 1 : (m_level <= 20 ? 6 : 3);
+    if (m_playModel != kModeStory) user->m_killNum = 0;
+    // Music tags 1, 2, 3 and 6 of the audio helpers.
+    static const char* kMusic[7] = {"", "bubblemusic_atkBg.mp3", "bubblemusic_noEndBg.mp3", "bubblemusic_storyBg.mp3",
+                                    "", "", "bubblemusic_onelevelBg.mp3"};
+    eng::AudioEngine::getInstance()->playBackgroundMusic(kMusic[tag], true);
+    if (!user->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void MainGameLayer::createActors() {}
+void MainGameLayer::removeHero() {}
+void MainGameLayer::startModel() {}
+
+void MainGameLayer::gameLoading() {
+    m_canTouch = false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    auto* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 160), win.width, win.height);
+    addChild(cover, 10, kTagLoadingCover);
+    setPassEnabled(false);
+    // The level description panel; the modes fill in their own text.
+    auto* panel = eng::ColorLayer::create(eng::Color4B(40, 60, 90, 230), 520, 300);
+    panel->setPosition({(win.width - 520) / 2, (win.height - 300) / 2});
+    if (eng::Node* text = eng::createTextLabel(m_playModel == kModeStory ? eng::format("第%d关", m_level) : "无尽模式",
+                                               "", 40)) {
+        text->setPosition({260, 150});
+        panel->addChild(text);
+    }
+    addChild(panel, 11, kTagDescPanel);
+    m_descShown = true;
+    setTouchEnabled(true);
+}
+
+void MainGameLayer::targetBubbleFly() {
+    eng::Node* panel = getChildByTag(kTagDescPanel);
+    if (!panel) {
+        gameCountDownOver();
+        return;
+    }
+    panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this, panel]() {
+        panel->removeFromParent();
+        gameCountDownOver();
+    }));
+}
+
+void MainGameLayer::gameCountDownOver() {
+    m_canTouch = true;
+    removeChildByTag(kTagLoadingCover);
+    removeChildByTag(kTagDescPanel);
+    setPassEnabled(true);
+    m_isMoving = true;
+    scheduleUpdate();
+    setTouchEnabled(true);
+}
+
+void MainGameLayer::buildItemBar() {
+    if (!m_skillNode || m_itemBar) return;
+    eng::Sprite* bar = eng::Sprite::create("daojulan.png");
+    if (!bar) return;
+    bar->setAnchorPoint({0, 0.5f});
+    bar->setPosition({513, 100});
+    m_skillNode->addChild(bar, 10, kTagItemBar);
+    m_itemBar = bar;
+    auto* container = eng::Node::create();
+    container->setContentSize({static_cast<float>(m_itemIds.size() * 90), 60});
+    for (std::size_t i = 0; i < m_itemIds.size(); ++i) {
+        auto* cell = eng::Node::create();
+        cell->setContentSize({65, 65});
+        cell->setPosition({5 + 75.f * i, 0});
+        container->addChild(cell, 0, 3000 + m_itemIds[i]);
+    }
+    auto* scroll = eng::ScrollView::create({410, 60}, container);
+    scroll->setDirection(eng::ScrollDirection::Horizontal);
+    scroll->setPosition({50, 0});
+    scroll->setTouchPriority(-1);
+    bar->addChild(scroll, 0, kTagItemScroll);
+    m_itemScroll = scroll;
+    m_itemContainer = container;
+}
+
+// --- input refinements of the tutorial -------------------------------------------------------
+
+bool MainGameLayer::aimAllowed(Vec2) { return true; }
+bool MainGameLayer::fireAllowed() { return true; }
+void MainGameLayer::closeCatSpeech(Vec2) {}
+void MainGameLayer::boardStateTutorial() {}
+void MainGameLayer::firstSightHint(BoardBubbles*) {}
+void MainGameLayer::dianWoAni() {}
+
+// --- launcher and flight looks ---------------------------------------------------------------
+
+void MainGameLayer::attachTrail(BoardBubbles* shot) {
+    const bool special = bubble::isSpecialType(shot->getBubbleType());
+    eng::Node* trail = makeAnimation(0, special ? "daojutuowei" : "putongtuowei", 0);
+    trail->setPosition({shot->getContentSize().width / 2, 0});
+    shot->addChild(trail);
+}
+
+void MainGameLayer::replayCannon() {
+    if (auto* cannon = dynamic_cast<BubbleAnimations*>(m_shotNode->getChildByTag(209))) cannon->runAniAgain();
+}
+
+void MainGameLayer::showSteelPreview() {}
+
+void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
+    eng::Node* burst = makeAnimation(1, name, 1);
+    burst->setPosition(convertToNodeSpace(b->getWorldPosition()));
+    addChild(burst, 20);
+}
+
+// --- resolution ------------------------------------------------------------------------------
+
+std::vector<RowCol> MainGameLayer::execSpecialShot(BoardBubbles* shot, BubbleSkill s) {
+    if (s == SKILL_KEY) {
+        // Key sweep: every bubble in play, the key last.
+        std::vector<RowCol> list;
+        std::size_t key = 0;
+        for (BoardBubbles* b : m_listBubble) {
+            if (b->getBubbleSkill() == SKILL_KEY) key = list.size();
+            list.push_back({b->getRowIndex(), b->getColumnIndex()});
+        }
+        if (!list.empty()) std::swap(list[key], list.back());
+        return list;
+    }
+    // Until the special effects exist a special shot clears only itself.
+    return {{shot->getRowIndex(), shot->getColumnIndex()}};
+}
+
+bool MainGameLayer::obstacleActs(BoardBubbles*) { return false; }
+
+void MainGameLayer::removeGangQiuAtkBubble(BoardBubbles* b) { removeBoardBubble(b); }
+
+void MainGameLayer::getMoney(RowCol) {}
+
+void MainGameLayer::handOverBubble(BoardBubbles* b) {
+    if (b->getBubbleSkill() == SKILL_KEY) m_hasKeyPending = true;
+    removeBubbleAction(b);
+}
+
+void MainGameLayer::callbackSpineAction(BoardBubbles*) {}
+
+void MainGameLayer::afterScore() {
+    // The key is collected once its bubble has left the board.
+    if (m_hasKeyPending) {
+        m_hasKeyPending = false;
+        m_hasKey = true;
+    }
+}
+
+bool MainGameLayer::stepModelDone() { return false; }
+void MainGameLayer::stepWarning(int) {}
+void MainGameLayer::headNodeRunSkill() {}
+void MainGameLayer::updateZombieHighlights() {}
+
+// --- outcome and pause -----------------------------------------------------------------------
+
+void MainGameLayer::gameFalse(eng::Ref*) {
+    if (m_isOver) return;  // the end line can be crossed on many frames; the battle ends once
+    m_isOver = true;
+    m_isMoving = false;
+    m_canTouch = false;
+    unscheduleUpdate();
+    setTouchEnabled(false);
+}
+
+void MainGameLayer::pauseAll() {
+    pause();
+    if (m_allBubbleNode) m_allBubbleNode->pause();
+    for (const auto& row : m_board)
+        for (BoardBubbles* b : row)
+            if (b) b->pause();
+}
+
+void MainGameLayer::resumeAll(eng::Ref*) {
+    resume();
+    if (m_allBubbleNode) m_allBubbleNode->resume();
+    for (const auto& row : m_board)
+        for (BoardBubbles* b : row)
+            if (b) b->resume();
+    skillRefresh();
+}
+
+void MainGameLayer::passMenu() {
+    if (!m_passEnabled) return;
+    pauseAll();
+}
+
+void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
+void MainGameLayer::killZoomNumChange(eng::Ref*) {}
+void MainGameLayer::heroHpChange1(eng::Ref*) {}
+void MainGameLayer::lowHpAni(eng::Ref*) {}
+void MainGameLayer::offerItemPurchase(int goodsId) { eng::log("item %d: none in the bag", goodsId); }
+void MainGameLayer::reportItemUse(int goodsId, const char* code) { eng::log("UseItem %d %s", goodsId, code); }
+void MainGameLayer::tanchuJiesuoDao() { eng::log("item bar not bought yet"); }

@@ -1,0 +1,162 @@
+// The battle's hot paths: one frame on a full board with a shot in flight, and resolving a landed
+// shot that clears a large group and drops what hung from it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BattleLaunch.h"
+#include "BoardBubbles.h"
+#include "MainGameLayer.h"
+#include "UserInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/SpriteBatchNode.h"
+
+namespace {
+
+constexpr int kFullBoard = 9101;
+constexpr int kBigGroup = 9102;
+
+std::string benchDir() {
+    static const std::string dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "bubble-bench-battle";
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        eng::FileUtils::getInstance()->setWritablePath(d.string());
+        eng::FileUtils::getInstance()->addSearchPath(d.string(), true);
+        eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        return d.string();
+    }();
+    return dir;
+}
+
+void writeFormation(int n, const std::function<int(int row, int col)>& code) {
+    std::ofstream out(benchDir() + "/" + std::to_string(n) + ".csv");
+    for (int i = 0; i < grid::kRows * grid::kCols; ++i) out << (i ? "," : "") << code(i / grid::kCols, i % grid::kCols);
+    out << "\n";
+}
+
+MainGameLayer* startBattle(int formation) {
+    benchDir();
+    eng::Director* d = eng::Director::getInstance();
+    d->reset();
+    eng::Random::instance().seed(12345);
+    BattleStart start;
+    start.level = 30;
+    start.formation = formation;
+    start.skipIntro = true;
+    MainGameLayer* battle = nullptr;
+    eng::Scene* scene = createBattleScene(start, &battle);
+    if (!scene) return nullptr;
+    d->runWithScene(scene);
+    for (int i = 0; i < 600 && !battle->isReadyToShoot(); ++i) d->runFrames(1);
+    return battle->isReadyToShoot() ? battle : nullptr;
+}
+
+// Brings rows down until `rows` are in play (ten is about what the visible board holds).
+void fillTheView(MainGameLayer* b, int rows) {
+    while (b->m_allRow - b->m_linkRow + 1 < rows && b->m_linkRow > 0) {
+        b->m_allBubbleNode->setPositionY(b->m_allBubbleNode->getPositionY() - static_cast<float>(grid::ROW_HEIGHT));
+        b->m_headY = b->m_allBubbleNode->convertToNodeSpace(
+                         b->m_diNode->convertToWorldSpace({0, b->m_diNode->getContentSize().height}))
+                         .y;
+        b->adjustBoardVec();
+    }
+}
+
+void BM_BattleFrameFullBoardShotInFlight(benchmark::State& state) {
+    writeFormation(kFullBoard, [](int r, int c) { return 1 + (r * 7 + c * 3 + (r * c) % 5) % 6; });
+    MainGameLayer* b = startBattle(kFullBoard);
+    if (!b) {
+        state.SkipWithError("battle did not start");
+        return;
+    }
+    fillTheView(b, 10);
+    eng::Director* d = eng::Director::getInstance();
+    // Fire, then keep the shot in its first frames of flight and the board where it is.
+    const eng::Vec2 aim = b->m_diNode->convertToWorldSpace({320, 500});
+    d->getTouchDispatcher()->touchBegan(aim);
+    d->getTouchDispatcher()->touchEnded(aim);
+    BoardBubbles* shot = b->m_shotBubble;
+    if (!shot) {
+        state.SkipWithError("no shot in flight");
+        return;
+    }
+    const eng::Vec2 start = shot->getPosition();
+    const float boardY = b->m_allBubbleNode->getPositionY();
+    for (auto _ : state) {
+        shot->setPosition(start);
+        b->m_allBubbleNode->setPositionY(boardY);
+        d->mainLoop(eng::Director::kFixedStep);
+    }
+    state.counters["inPlay"] = static_cast<double>(b->m_listBubble.size());
+    state.counters["lost"] = b->isOver() ? 1 : 0;
+    state.counters["onBoard"] = static_cast<double>(b->bubblesOnBoard());
+    d->reset();
+}
+BENCHMARK(BM_BattleFrameFullBoardShotInFlight)->Unit(benchmark::kMicrosecond);
+
+// Rows 0..5 red (the group), rows 6..8 blue hanging from it, all shown at once.
+void BM_ResolveShotClearingLargeGroup(benchmark::State& state) {
+    writeFormation(kBigGroup, [](int r, int) { return r < 6 ? 4 : r < 9 ? 3 : 0; });
+    MainGameLayer* b = startBattle(kBigGroup);
+    if (!b) {
+        state.SkipWithError("battle did not start");
+        return;
+    }
+    b->unscheduleUpdate();  // no creep: the board stays as built
+    fillTheView(b, 9);
+    std::vector<std::pair<RowCol, int>> layout;
+    for (int r = b->m_linkRow; r <= b->m_allRow; ++r)
+        for (int c = 0; c < grid::kCols; ++c)
+            if (BoardBubbles* x = b->bubbleAt({r, c})) layout.push_back({{r, c}, x->getBubbleType()});
+    // The red shot has landed in the red block's lowest row: a group of 60, and the 30 blue
+    // bubbles that hung from it fall.
+    const RowCol landing{b->m_linkRow + 5, 0};
+    auto rebuild = [&]() {
+        for (auto* v : {&b->clearVec, &b->fallVec}) v->clear();
+        for (auto& row : b->m_board) row.fill(nullptr);
+        b->m_listBubble.clear();
+        b->m_bubbleBatch->removeAllChildren();
+        BoardBubbles* shot = nullptr;
+        for (const auto& [rc, type] : layout) {
+            const bool isShot = rc == landing;
+            BoardBubbles* x = BoardBubbles::create(static_cast<BubleType>(type), isShot ? SKILL_NONE : SKILL_PLAIN);
+            b->m_bubbleBatch->addChild(x);
+            x->setPosition(b->getPosByRowAndColByNode(rc));
+            x->setRowColIndex(rc.row, rc.col);
+            b->m_board[rc.row][rc.col] = x;
+            b->m_listBubble.push_back(x);
+            if (isShot) shot = x;
+        }
+        b->m_shotBubble = shot;
+        b->m_collisionBubble = nullptr;
+        return shot;
+    };
+    std::size_t cleared = 0, fallen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BoardBubbles* shot = rebuild();
+        state.ResumeTiming();
+        b->execSKillBubble(shot);
+        b->fallBubble();  // the next frame's step of the resolution, timed with it
+        state.PauseTiming();
+        cleared = static_cast<std::size_t>(b->m_clearCount);
+        fallen = static_cast<std::size_t>(b->m_fallCount);
+        b->unscheduleAllSelectors();
+        b->stopAllActions();
+        state.ResumeTiming();
+    }
+    state.counters["cleared"] = static_cast<double>(cleared);
+    state.counters["fallen"] = static_cast<double>(fallen);
+    state.counters["lost"] = b->isOver() ? 1 : 0;
+    eng::Director::getInstance()->reset();
+}
+BENCHMARK(BM_ResolveShotClearingLargeGroup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Matching, clearing far to near, falling, combo and score.
+#include <cmath>
+
+#include "BattleFixture.h"
+#include "UserInfo.h"
+
+namespace {
+
+class ClearTest : public BattleFixture {};
+
+TEST_F(ClearTest, GroupOfThreeClearsAndWhatHungFromItFalls) {
+    ASSERT_TRUE(startBattle({"RR........", ".R........", "..B......."}));
+    ASSERT_TRUE(waitReady());
+    ASSERT_EQ(battle->m_linkRow, 0);
+    setReady(TYPE_RED);
+    float a = angleFor({1, 0});
+    ASSERT_FALSE(std::isnan(a));
+    fireAngle(a);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(cellAt({0, 0}), '.');
+    EXPECT_EQ(cellAt({1, 1}), '.');
+    EXPECT_EQ(cellAt({2, 2}), '.') << "the blue bubble hung only from the red group";
+    int cleared = 0, fallen = 0, points = 0;
+    for (const BattleEvent& e : events) {
+        if (e.kind == BattleEvent::Cleared) cleared += e.value;
+        if (e.kind == BattleEvent::Fallen) fallen += e.value;
+        if (e.kind == BattleEvent::Scored) points += e.value;
+    }
+    EXPECT_EQ(cleared, 4);
+    EXPECT_EQ(fallen, 1);
+    EXPECT_EQ(points, 500);
+    EXPECT_EQ(battle->m_combo, 1);
+    EXPECT_EQ(battle->bubblesOnBoard(), 0);
+}
+
+struct GroupCase {
+    std::vector<std::string> rows;
+    RowCol target;
+    bool clears;
+};
+
+class GroupTest : public BattleFixture, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupTest, NeedsThreeIncludingTheShot) {
+    const GroupCase& c = GetParam();
+    ASSERT_TRUE(startBattle(c.rows));
+    ASSERT_TRUE(waitReady());
+    setReady(TYPE_RED);
+    float a = angleFor(c.target);
+    ASSERT_FALSE(std::isnan(a));
+    fireAngle(a);
+    ASSERT_TRUE(waitReady());
+    bool cleared = false;
+    for (const BattleEvent& e : events) cleared |= e.kind == BattleEvent::Cleared;
+    EXPECT_EQ(cleared, c.clears);
+    EXPECT_EQ(cellAt(c.target) == '.', c.clears);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupTest,
+                         ::testing::Values(GroupCase{{"RR........"}, {1, 0}, true},  // two touching reds + the shot
+                                           GroupCase{{"R.........", "......B..."}, {1, 0}, false},  // one red + shot
+                                           GroupCase{{"?R........"}, {1, 0}, true},  // colour change joins the group
+                                           GroupCase{{"?B........"}, {1, 0}, false}));  // ... two alone are not three
+
+TEST_F(ClearTest, ClearOrderIsFarToNearWithKeysAndBombsLast) {
+    ASSERT_TRUE(startBattle({"RRRRRRRK..", "R........."}));
+    ASSERT_TRUE(waitReady());
+    battle->scheduleUpdate();
+    std::vector<RowCol> list;
+    for (int c = 0; c < 8; ++c) list.push_back({0, c});
+    list.push_back({1, 0});
+    const eng::Vec2 p = battle->getPosByRowAndColByNode({1, 0});
+    battle->clearBubbles(list, p);
+    // The farthest went first; the rest wait in ascending distance with the key in front.
+    ASSERT_EQ(battle->clearVec.size(), 8u);
+    EXPECT_EQ(battle->clearVec.front()->getBubbleSkill(), SKILL_KEY);
+    for (std::size_t i = 2; i < battle->clearVec.size(); ++i)
+        EXPECT_LE(battle->clearVec[i - 1]->getPosition().distance(p), battle->clearVec[i]->getPosition().distance(p));
+    EXPECT_TRUE(logged("at (0, 6)")) << "bubble (0, 6) is the farthest non-key and leaves first";
+    frames(20);
+    EXPECT_TRUE(battle->clearVec.empty());
+}
+
+TEST_F(ClearTest, ScoreFollowsTheComboMultiplier) {
+    ASSERT_TRUE(startBattle({"BB........"}));
+    ASSERT_TRUE(waitReady());
+    struct Case {
+        int combo, cleared, fallen;
+        float deg;
+        int points;
+    } cases[] = {
+        {1, 3, 2, 1.0f, 500},
+        {10, 3, 2, 1.0f, 4000},  // the multiplier stops at 8
+        {2, 3, 0, 1.5f, 900},
+        {0, 0, 5, 1.0f, 500},
+    };
+    for (const Case& c : cases) {
+        battle->m_combo = c.combo;
+        battle->m_clearCount = c.cleared;
+        battle->m_fallCount = c.fallen;
+        battle->scoreDeg = c.deg;
+        double before = battle->m_score;
+        battle->collisionOver2();
+        EXPECT_EQ(static_cast<int>(battle->m_score - before), c.points) << c.combo << " " << c.cleared;
+    }
+}
+
+TEST_F(ClearTest, MissResetsTheComboAndScoresNothing) {
+    ASSERT_TRUE(startBattle({"BB........", "......G..."}));
+    ASSERT_TRUE(waitReady());
+    battle->m_combo = 3;
+    setReady(TYPE_RED);
+    float a = angleFor({1, 0});
+    ASSERT_FALSE(std::isnan(a));
+    double before = battle->m_score;
+    fireAngle(a);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(battle->m_combo, 0);
+    EXPECT_EQ(battle->m_score, before);
+    EXPECT_EQ(cellAt({1, 0}), 'R');
+}
+
+TEST_F(ClearTest, StoneBesideTwoMembersTakesOneHit) {
+    ASSERT_TRUE(startBattle({"RsR.......", "R........."}));
+    ASSERT_TRUE(waitReady());
+    BoardBubbles* stone = battle->bubbleAt({0, 1});
+    ASSERT_NE(stone, nullptr);
+    ASSERT_EQ(stone->m_shihuaCount, 3);
+    setReady(TYPE_RED);
+    float a = angleFor({1, 1});
+    ASSERT_FALSE(std::isnan(a));
+    fireAngle(a);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(battle->bubbleAt({0, 1}), stone);
+    EXPECT_EQ(stone->m_shihuaCount, 2);
+}
+
+TEST_F(ClearTest, EmptyCeilingRowDropsEverything) {
+    ASSERT_TRUE(startBattle({"RR........", "B........."}));
+    ASSERT_TRUE(waitReady());
+    // Take row 0 off the board by hand: nothing hangs from the ceiling any more.
+    for (int c = 0; c < 2; ++c) {
+        BoardBubbles* b = battle->bubbleAt({0, c});
+        battle->removeBoardBubble(b);
+    }
+    battle->fallBubble();
+    EXPECT_EQ(battle->m_fallCount, 1);
+    EXPECT_EQ(battle->bubbleAt({1, 0}), nullptr);
+}
+
+}  // namespace
