@@ -96,6 +96,8 @@ TEST_F(BattleE2ETest, PlayedInTheWindowWithTouches) {
     EXPECT_LE(battle->bubblesOnBoard(), before + 1 - c.cleared);
     EXPECT_GT(battle->m_score, 0);
     EXPECT_FALSE(battle->isOver());
+    director()->reset();
+    host.close();
 }
 
 }  // namespace
