@@ -9,6 +9,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/label/LabelBMFont.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/render/RecordingRenderer.h"
@@ -32,6 +34,7 @@ void prepareAssets() {
     std::filesystem::create_directories(dir);
     fixtures::writeSheet(dir);
     fixtures::writeCircle(dir);
+    fixtures::writeBitmapFont(dir);
     FileUtils::getInstance()->addSearchPath(dir, true);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
 }
@@ -97,5 +100,32 @@ void BM_GLOffscreen2000Sprites(benchmark::State& state) {
     host.close();
 }
 BENCHMARK(BM_GLOffscreen2000Sprites)->ArgName("interleaved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A countdown or score label changing its text: layout plus rasterising (system font) or rebuilding
+// the glyph sprites (bitmap font).
+void BM_LabelTTFSetString(benchmark::State& state) {
+    prepareAssets();
+    RefPtr<LabelTTF> label(LabelTTF::create("", "Helvetica-Bold", 24, {300, 0}, TextHAlign::Center));
+    int n = 0;
+    for (auto _ : state) {
+        label->setString(eng::format("体力恢复还需 %d 分 %02d 秒", n / 60 % 60, n % 60));
+        benchmark::DoNotOptimize(label->getTexture());
+        ++n;
+    }
+}
+BENCHMARK(BM_LabelTTFSetString)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelBMFontSetString(benchmark::State& state) {
+    prepareAssets();
+    RefPtr<LabelBMFont> label(LabelBMFont::create("", "font.fnt"));
+    const char* texts[2] = {"ABC ABC ABC", "CBA CBA CBA"};
+    int n = 0;
+    for (auto _ : state) {
+        label->setString(texts[n++ % 2]);
+        benchmark::DoNotOptimize(label->getChildrenCount());
+        AutoreleasePool::instance().drain();
+    }
+}
+BENCHMARK(BM_LabelBMFontSetString)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

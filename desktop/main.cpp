@@ -1,5 +1,6 @@
 // The desktop host: the scene drawn every frame in an SDL2 window (or headless), the mouse as finger.
 #include <cstdio>
+#include <cstdlib>
 
 #include "FirstScene.h"
 #include "Options.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "tools/gallery/Gallery.h"
 
 using namespace eng;
 
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     }
     if (o.seed) Random::instance().seed(*o.seed);
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
+    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
     SceneFactory makeScene = firstSceneFactory(o);
-    return o.headless ? runHeadless(o, makeScene) : runWindow(o, makeScene);
+    // A headless run that wants a picture draws into an invisible window.
+    if (o.headless && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bool window = !o.headless || !o.screenshot.empty();
+    return window ? runWindow(o, makeScene) : runHeadless(o, makeScene);
 }

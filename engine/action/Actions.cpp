@@ -9,15 +9,27 @@
 namespace eng {
 
 namespace {
+// Progress arrives as a float; a child due exactly at a frame boundary must not slip a frame.
+constexpr double kTimeTolerance = 1e-6;   // seconds
+constexpr double kCycleTolerance = 1e-5;  // fractions of a cycle
+
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     float v = a + (static_cast<float>(b) - a) * t;
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-std::vector<FiniteTimeAction*> nonNull(const std::vector<FiniteTimeAction*>& actions) {
+// The children a container can drive: nulls are skipped, and an endless action cannot be one
+// (containers play children by progress, which an endless action does not have).
+std::vector<FiniteTimeAction*> playable(const std::vector<FiniteTimeAction*>& actions, const char* container) {
     std::vector<FiniteTimeAction*> out;
-    for (FiniteTimeAction* a : actions)
-        if (a) out.push_back(a);
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        if (dynamic_cast<RepeatForever*>(a)) {
+            logError("%s: a RepeatForever cannot be inside it; run it separately (e.g. from a CallFunc)", container);
+            continue;
+        }
+        out.push_back(a);
+    }
     return out;
 }
 
@@ -247,7 +259,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     Sequence* s = new Sequence();
     double end = 0;
-    for (FiniteTimeAction* a : nonNull(actions)) {
+    for (FiniteTimeAction* a : playable(actions, "Sequence")) {
         s->actions_.emplace_back(a);
         end += a->getDuration();
         s->ends_.push_back(end);
@@ -280,7 +292,7 @@ void Sequence::update(float t) {
             currentStarted_ = true;
         }
         const double start = ends_[current_] - child->getDuration();
-        if (atEnd || time >= ends_[current_]) {
+        if (atEnd || time + kTimeTolerance >= ends_[current_]) {
             child->update(1);
             if (!target_) return;  // the child removed our node: we were stopped
             child->stop();
@@ -314,7 +326,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     Spawn* s = new Spawn();
     float longest = 0;
-    for (FiniteTimeAction* a : nonNull(actions)) {
+    for (FiniteTimeAction* a : playable(actions, "Spawn")) {
         s->actions_.emplace_back(a);
         longest = std::max(longest, a->getDuration());
     }
@@ -347,7 +359,7 @@ void Spawn::update(float t) {
         if (finished_[i]) continue;
         FiniteTimeAction* child = actions_[i].get();
         const float d = child->getDuration();
-        if (t >= 1 || duration_ <= 0 || d <= 0 || time >= d) {
+        if (t >= 1 || duration_ <= 0 || d <= 0 || time + kTimeTolerance >= d) {
             finished_[i] = true;
             child->update(1);
             if (!target_) return;
@@ -371,8 +383,8 @@ Spawn* Spawn::reverse() const {
 }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    if (!action) {
-        logError("Repeat: null action");
+    if (playable({action}, "Repeat").empty()) {
+        logError("Repeat: no action to repeat");
         return nullptr;
     }
     ENG_MAKE(Repeat, action->getDuration() * static_cast<float>(times), a->inner_.reset(action), a->times_ = times);
@@ -397,7 +409,7 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     // Cycles run so far, as a real number; every completed cycle ends with exactly 1.
     const double cycles = (t >= 1 || inner_->getDuration() <= 0) ? times_ : static_cast<double>(t) * times_;
-    while (target_ && completed_ < times_ && cycles >= completed_ + 1) {
+    while (target_ && completed_ < times_ && cycles + kCycleTolerance >= completed_ + 1) {
         inner_->update(1);
         if (!target_) return;
         inner_->stop();
@@ -408,7 +420,10 @@ void Repeat::update(float t) {
             innerRunning_ = true;
         }
     }
-    if (target_ && innerRunning_) inner_->update(static_cast<float>(cycles - completed_));
+    if (!target_ || !innerRunning_) return;
+    double local = cycles - completed_;
+    if (completed_ > 0) local = std::max(local, 0.0);  // eases may pull time back before this cycle
+    inner_->update(static_cast<float>(local));
 }
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }

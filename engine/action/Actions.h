@@ -204,7 +204,8 @@ public:
 // ----- containers ----------------------------------------------------------------------------------
 
 // Runs its actions one after another; its duration is the sum. Instant actions fire exactly once,
-// in order, also when one frame passes several of them. Null entries are skipped.
+// in order, also when one frame passes several of them. Null entries are skipped; an endless
+// action (RepeatForever) is refused with a log line, here and in Spawn and Repeat.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);

@@ -2,13 +2,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 
 namespace {
 LogSink& sink() {
-    static LogSink s;
-    return s;
+    static auto* s = new LogSink();  // usable during static teardown
+    return *s;
 }
 
 std::string vformat(const char* fmt, va_list args) {
@@ -22,8 +23,15 @@ std::string vformat(const char* fmt, va_list args) {
     return out;
 }
 
+// Worker threads (HTTP) log too; a sink may log in turn, hence recursive.
+std::recursive_mutex& lock() {
+    static auto* m = new std::recursive_mutex();
+    return *m;
+}
+
 void emit(LogLevel level, const char* fmt, va_list args) {
     std::string line = vformat(fmt, args);
+    std::lock_guard<std::recursive_mutex> guard(lock());
     if (sink()) {
         sink()(level, line);
         return;
@@ -53,6 +61,7 @@ void logError(const char* fmt, ...) {
 }
 
 LogSink setLogSink(LogSink s) {
+    std::lock_guard<std::recursive_mutex> guard(lock());
     LogSink old = std::move(sink());
     sink() = std::move(s);
     return old;

@@ -32,7 +32,8 @@ public:
     // First child (in draw order) with the tag, or null.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Children sorted by z-order, equal z in insertion order.
+    // Children sorted by z-order, equal z in insertion order. Copy the vector before removing
+    // children while walking it.
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }

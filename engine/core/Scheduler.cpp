@@ -9,6 +9,14 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }
 
+// A dead timer lets go of its callback (and what it captured) at once; a callback that is running
+// is held by the caller until it returns.
+void Scheduler::kill(Timer& t) {
+    t.dead = true;
+    t.callback.reset();
+    dirty_ = true;
+}
+
 bool Scheduler::Entry::hasLiveTimers() const {
     if (update && !update->dead) return true;
     return std::any_of(timers.begin(), timers.end(), [](auto& t) { return !t->dead; });
@@ -31,8 +39,8 @@ Scheduler::Entry& Scheduler::entry(const void* target, bool paused) {
 }
 
 void Scheduler::detach(Entry& e) {
-    for (auto& t : e.timers) t->dead = true;
-    if (e.update) e.update->dead = true;
+    for (auto& t : e.timers) kill(*t);
+    if (e.update) kill(*e.update);
     index_.erase(e.target);
     dirty_ = true;
     e.detached = true;
@@ -69,9 +77,8 @@ void Scheduler::unschedule(const void* target, const std::string& key) {
     Entry* e = find(target);
     if (!e) return;
     for (auto& t : e->timers)
-        if (t->key == key) t->dead = true;
+        if (t->key == key) kill(*t);
     if (!e->hasLiveTimers()) detach(*e);
-    dirty_ = true;
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
@@ -93,9 +100,8 @@ void Scheduler::scheduleUpdate(const void* target, TimerCallback cb, bool paused
 void Scheduler::unscheduleUpdate(const void* target) {
     Entry* e = find(target);
     if (!e || !e->update) return;
-    e->update->dead = true;
+    kill(*e->update);
     if (!e->hasLiveTimers()) detach(*e);
-    dirty_ = true;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
@@ -143,11 +149,8 @@ void Scheduler::tickTimer(Timer& t, double dt) {
     float passed = static_cast<float>(t.elapsed);
     t.elapsed = 0;  // the remainder is dropped: at most one firing a frame
     ++t.fired;
-    if (t.repeat != kRepeatForever && t.fired > t.repeat) {
-        t.dead = true;
-        dirty_ = true;
-    }
     std::shared_ptr<TimerCallback> cb = t.callback;
+    if (t.repeat != kRepeatForever && t.fired > t.repeat) kill(t);
     (*cb)(passed);
 }
 

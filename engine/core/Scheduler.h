@@ -83,6 +83,7 @@ private:
     Entry* find(const void* target) const;
     Entry& entry(const void* target, bool paused);
     void detach(Entry& e);
+    void kill(Timer& t);
     void tickTimer(Timer& t, double dt);
     void purge();
 

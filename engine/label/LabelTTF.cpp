@@ -1,6 +1,7 @@
 #include "engine/label/LabelTTF.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/base/Utf8.h"
@@ -13,22 +14,35 @@ namespace eng {
 
 namespace {
 constexpr int kMaxTextureSide = 4096;
+constexpr int kPad = 2;  // texture pixels of margin around the text
 
-struct Layout {
+// The one font has no bold face; names that ask for bold get thickened outlines.
+bool wantsBold(const std::string& fontName) {
+    std::string lower;
+    for (char c : fontName) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("bold") != std::string::npos;
+}
+}  // namespace
+
+struct LabelTTF::Layout {
     std::vector<char32_t> text;
     std::vector<TextLine> lines;
     int px = 1;
+    bool bold = false;
     float lineHeight = 0, ascender = 0;
     Size size;  // the label's content size
 };
 
-Layout layoutText(const std::string& s, float fontSize, Size box) {
-    Layout l;
+namespace {
+
+LabelTTF::Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
+    LabelTTF::Layout l;
     FontRasterizer& font = FontRasterizer::instance();
     l.px = std::max(1, static_cast<int>(std::lround(fontSize)));
+    l.bold = wantsBold(fontName);
     l.text = utf8::decode(s);
     std::vector<float> adv(l.text.size());
-    for (std::size_t i = 0; i < l.text.size(); ++i) adv[i] = font.advance(l.text[i], l.px);
+    for (std::size_t i = 0; i < l.text.size(); ++i) adv[i] = font.advance(l.text[i], l.px, l.bold);
     l.lines = breakLines(l.text, [&](std::size_t i) { return adv[i]; }, box.width);
     l.lineHeight = font.lineHeight(l.px);
     l.ascender = font.ascender(l.px);
@@ -40,7 +54,6 @@ Layout layoutText(const std::string& s, float fontSize, Size box) {
     return l;
 }
 }  // namespace
-
 
 void LabelTTF::setFontFile(const std::string& path) { FontRasterizer::instance().setFontFile(path); }
 const std::string& LabelTTF::getFontFile() { return FontRasterizer::instance().fontFile(); }
@@ -74,6 +87,11 @@ void LabelTTF::setString(const std::string& text) {
     relayout();
 }
 
+void LabelTTF::setFontName(const std::string& name) {
+    fontName_ = name;
+    relayout();
+}
+
 void LabelTTF::setFontSize(float size) {
     fontSize_ = size > 0 ? size : fontSize_;
     relayout();
@@ -94,8 +112,12 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
     textureDirty_ = true;
 }
 
+LabelTTF::LabelTTF() = default;
+LabelTTF::~LabelTTF() = default;
+
 void LabelTTF::relayout() {
-    Layout l = layoutText(text_, fontSize_, dimensions_);
+    layout_ = std::make_unique<Layout>(layoutText(text_, fontName_, fontSize_, dimensions_));
+    const Layout& l = *layout_;
     lineCount_ = static_cast<int>(l.lines.size());
     setContentSize(l.size);
     textureDirty_ = true;
@@ -115,10 +137,13 @@ Texture2D* LabelTTF::getTexture() {
     if (!textureDirty_) return texture_.get();
     textureDirty_ = false;
     textureScale_ = scale;
-    Layout l = layoutText(text_, fontSize_, dimensions_);
-    int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)), 0, kMaxTextureSide);
-    int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)), 0, kMaxTextureSide);
-    if (l.text.empty() || w == 0 || h == 0 || !FontRasterizer::instance().available()) {
+    if (!layout_) relayout();
+    const Layout& l = *layout_;
+    // A margin keeps descenders and overhangs that rounding pushes past the box (an underscore at a
+    // small size) on the texture.
+    int w = std::clamp(static_cast<int>(std::ceil(l.size.width * scale)) + 2 * kPad, 0, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(l.size.height * scale)) + 2 * kPad, 0, kMaxTextureSide);
+    if (l.text.empty() || l.size.width <= 0 || l.size.height <= 0 || !FontRasterizer::instance().available()) {
         texture_ = nullptr;
         return nullptr;
     }
@@ -134,8 +159,8 @@ Texture2D* LabelTTF::getTexture() {
         float x = hAlign_ == TextHAlign::Left ? 0 : hAlign_ == TextHAlign::Center ? (W - line.width) * 0.5f : W - line.width;
         float baseline = y0 + l.lineHeight * static_cast<float>(li) + l.ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            font.drawGlyph(l.text[i], px, x * scale, baseline * scale, coverage, w, h);
-            x += font.advance(l.text[i], l.px);
+            font.drawGlyph(l.text[i], px, l.bold, kPad + x * scale, kPad + baseline * scale, coverage, w, h);
+            x += font.advance(l.text[i], l.px, l.bold);
         }
     }
     // White glyphs, premultiplied: every channel is the coverage. The node's colour tints them.
@@ -153,12 +178,14 @@ void LabelTTF::draw(Renderer& renderer, const Affine& m) {
     Texture2D* t = getTexture();
     if (!t) return;
     LocalQuad q;
-    // The texture may be finer than a point; the quad covers the text's design size.
-    float w = t->getPixelsWide() / textureScale_, h = t->getPixelsHigh() / textureScale_;
-    q.pos[0] = {0, 0};
-    q.pos[1] = {w, 0};
-    q.pos[2] = {0, h};
-    q.pos[3] = {w, h};
+    // The texture may be finer than a point; the quad covers the text's design size and the margin.
+    float s = textureScale_;
+    float left = -kPad / s, top = contentSize_.height + kPad / s;
+    float right = left + t->getPixelsWide() / s, bottom = top - t->getPixelsHigh() / s;
+    q.pos[0] = {left, bottom};
+    q.pos[1] = {right, bottom};
+    q.pos[2] = {left, top};
+    q.pos[3] = {right, top};
     q.uv[0] = {0, 1};
     q.uv[1] = {1, 1};
     q.uv[2] = {0, 0};

@@ -1,8 +1,9 @@
 #pragma once
 // Text in a system font, rasterised with FreeType. Every font name maps to the CJK system font, so the
-// Chinese texts show whatever font the layouts name. With dimensions the text wraps inside the box
-// (Latin text at spaces, CJK between any two characters), is aligned in it and clipped to it; without,
-// the label is as large as its text. '\n' always breaks. The colour tints the white glyphs.
+// Chinese texts show whatever font the layouts name (names with "Bold" in them draw thicker). With
+// dimensions the text wraps inside the box (Latin text at spaces, CJK between any two characters), is
+// aligned in it and clipped to it; without, the label is as large as its text. '\n' always breaks. The colour tints the white glyphs.
+#include <memory>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -14,6 +15,9 @@ namespace eng {
 
 class LabelTTF : public Node {
 public:
+    struct Layout;  // the wrapped lines, measured in design points
+    LabelTTF();
+    ~LabelTTF() override;
     static LabelTTF* create();
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             Size dimensions = {}, TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top);
@@ -22,7 +26,8 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setFontName(const std::string& name) { fontName_ = name; }
+    // Any name works; names containing "Bold" draw thickened glyphs.
+    void setFontName(const std::string& name);
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
@@ -38,7 +43,7 @@ public:
     // Number of lines after wrapping.
     int getLineCount() const { return lineCount_; }
     // The rasterised text (white, premultiplied), made on first use at the screen's pixel density
-    // (content scale, in quarter steps); null for empty text.
+    // (content scale, in quarter steps) with a 2-pixel margin on every side; null for empty text.
     Texture2D* getTexture();
 
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
@@ -62,6 +67,7 @@ private:
     bool textureDirty_ = true;
     float textureScale_ = 1;
     RefPtr<Texture2D> texture_;
+    std::unique_ptr<Layout> layout_;
 };
 
 }  // namespace eng

@@ -82,9 +82,14 @@ public:
         auto it = dict_.find(key);
         if (it == dict_.end()) return def;
         const PlistValue& v = it->second;
-        if (v.kind != PlistValue::Number) return fail(std::string("\"") + key + "\" is not a number"), def;
-        if (!std::isfinite(v.number) || std::fabs(v.number) > 1e9)
-            return fail(std::string("\"") + key + "\" is not a usable number"), def;
+        if (v.kind != PlistValue::Number) {
+            fail(std::string("\"") + key + "\" is not a number");
+            return def;
+        }
+        if (!std::isfinite(v.number) || std::fabs(v.number) > 1e9) {
+            fail(std::string("\"") + key + "\" is not a usable number");
+            return def;
+        }
         return static_cast<float>(v.number);
     }
     bool has(const char* key) const { return dict_.count(key) != 0; }
@@ -227,7 +232,12 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::parse(const std::string& x
     c->blend = {static_cast<uint32_t>(src), static_cast<uint32_t>(dst)};
     c->emissionRate = r.num("emissionRate", 0);
     if (!(c->emissionRate > 0)) c->emissionRate = c->maxParticles / std::max(c->life, 1e-3f);
+    // Only the file name counts: the picture sits next to the plist (tools often write the full path
+    // of the author's machine, and a path must not lead the engine elsewhere).
     c->textureFileName = r.str("textureFileName");
+    if (auto slash = c->textureFileName.find_last_of("/\\"); slash != std::string::npos)
+        c->textureFileName = c->textureFileName.substr(slash + 1);
+    if (c->textureFileName == "." || c->textureFileName == "..") c->textureFileName.clear();
     std::string embedded = r.str("textureImageData");
     if (!r.ok()) return nullptr;
     if (!embedded.empty()) {

@@ -175,6 +175,11 @@ void GLRenderer::endFrame() {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // A GL error means a bug here; say so once rather than every frame.
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && !reportedGLError_) {
+        reportedGLError_ = true;
+        logError("GLRenderer: GL error 0x%04x during the frame", e);
+    }
 }
 
 unsigned GLRenderer::textureFor(Texture2D* t) {

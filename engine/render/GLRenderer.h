@@ -52,6 +52,7 @@ private:
 
     Program normal_, alphaTest_;
     bool programsTried_ = false, programsOk_ = false;
+    bool reportedGLError_ = false;
     unsigned whiteTexture_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
     int drawableW_ = 640, drawableH_ = 960;

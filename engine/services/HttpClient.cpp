@@ -17,6 +17,24 @@ long toMs(float seconds) { return static_cast<long>(seconds * 1000.f + 0.5f); }
 
 }  // namespace
 
+std::string urlEncode(const std::string& value) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';  // ASCII by hand: the locale must not matter
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 HttpResponse::HttpResponse(HttpRequest* request, HttpResult result) : request_(request), result_(std::move(result)) {
     succeeded_ = result_.transportOk && result_.responseCode >= 200 && result_.responseCode < 300;
     if (!result_.transportOk) error_ = result_.error.empty() ? "transfer failed" : result_.error;

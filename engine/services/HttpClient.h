@@ -84,6 +84,10 @@ private:
     std::string error_;
 };
 
+// Percent-encodes a value for a URL query: everything but letters, digits and "-._~" becomes %XX,
+// so '&', '=', '#', '%' or spaces in a value cannot change the request.
+std::string urlEncode(const std::string& value);
+
 class HttpClient {
 public:
     static HttpClient* getInstance();

@@ -25,6 +25,9 @@ struct Shared {
 
 Shared& shared() {
     static Shared s;
+    // Commits what was written when the program ends normally.
+    static const bool closesAtExit = std::atexit(&KeyValueStore::close) == 0;
+    (void)closesAtExit;
     return s;
 }
 
@@ -82,7 +85,6 @@ KeyValueStore* KeyValueStore::getInstance() {
     Shared& s = shared();
     std::string dir = FileUtils::getInstance()->getWritablePath();
     if (!s.store || s.writableDir != dir) {
-        if (!s.store) std::atexit(&KeyValueStore::close);  // commit what was written when the program ends
         s.store.reset();
         s.store.reset(new KeyValueStore(dir + kFileName));
         s.writableDir = dir;
@@ -92,7 +94,6 @@ KeyValueStore* KeyValueStore::getInstance() {
 
 KeyValueStore* KeyValueStore::openAt(const std::string& path) {
     Shared& s = shared();
-    if (!s.store) std::atexit(&KeyValueStore::close);
     s.store.reset();
     s.store.reset(new KeyValueStore(path));
     s.writableDir = FileUtils::getInstance()->getWritablePath();

@@ -93,6 +93,9 @@ std::shared_ptr<const Atlas> Atlas::parse(const std::string& text, std::string& 
             AtlasPage page;
             if (t.size() != 2 && t.size() != 4) return fail("a page needs FILE [W H]");
             page.file = t[1];
+            // Pages sit next to the atlas: a path that points elsewhere is refused.
+            if (page.file[0] == '/' || page.file.find("..") != std::string::npos || page.file.find('\\') != std::string::npos)
+                return fail("page \"" + page.file + "\" must be a file name next to the atlas");
             if (t.size() == 4 && (!toInt(t[2], 1, kMaxPixels, page.width) || !toInt(t[3], 1, kMaxPixels, page.height)))
                 return fail("page \"" + page.file + "\" has a bad size");
             atlas->pages_.push_back(page);

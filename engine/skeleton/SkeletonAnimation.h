@@ -36,6 +36,8 @@ public:
     // Duration of a named animation (0 when unknown) or of the current one (0 without one).
     float getDuration(const std::string& name) const { return state_->getDuration(name); }
     float getCurrentDuration() const;
+    // True once the current animation has completed a cycle (it stays true while a loop goes on); to
+    // wait for the end of the loop now playing, compare completedCycles() with its value at the start.
     bool isComplete() const { return state_->isComplete(); }
     int completedCycles() const { return state_->completedCycles(); }
     void setCompleteListener(AnimationState::CompleteListener l) { state_->setCompleteListener(std::move(l)); }

@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -339,8 +341,9 @@ private:
         if (has(a, "duration")) {
             float d = num(a, "duration", end);
             if (!ok()) return false;
-            if (d < end) return failed(where + " has a duration shorter than its last key");
-            anim.duration = d;
+            // Rounding in a writer may put the last key a hair past the duration it meant.
+            if (d < end - 1e-4f) return failed(where + " has a duration shorter than its last key");
+            anim.duration = std::max(d, end);
         }
         return ok();
     }

@@ -76,7 +76,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { addSpriteFramesWithFile(plist, nullptr); }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
-    if (sheets_.count(plist)) return;
+    // Loaded once; again only when another sheet has since taken some of its frame names.
+    if (sheets_.count(plist) && !incomplete_.count(plist)) return;
+    incomplete_.erase(plist);
     PlistValue root = loadPlistFile(plist);
     if (root.isNull()) return;  // logged by the reader
     const PlistValue& frames = root["frames"];
@@ -93,7 +95,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
             texture = TextureCache::getInstance()->getPlaceholder();
         }
     }
-    auto& names = sheets_[plist];
+    sheets_[plist];  // loaded, even when no frame could be read
     for (const std::string& name : frames.keys()) {
         Rect rect;
         bool rotated = false;
@@ -104,15 +106,36 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
             logError("SpriteFrameCache: %s: frame %s skipped (%s)", plist.c_str(), name.c_str(), why.c_str());
             continue;
         }
+        float usedW = rotated ? rect.size.height : rect.size.width, usedH = rotated ? rect.size.width : rect.size.height;
+        if (!texture->isPlaceholder() &&
+            (rect.origin.x + usedW > texture->getPixelsWide() || rect.origin.y + usedH > texture->getPixelsHigh())) {
+            logError("SpriteFrameCache: %s: frame %s skipped (outside its %dx%d texture)", plist.c_str(), name.c_str(),
+                     texture->getPixelsWide(), texture->getPixelsHigh());
+            continue;
+        }
         // On the placeholder the rectangle tiles the checker (it repeats), so the frame keeps its size.
-        frames_[name] = SpriteFrame::create(texture, rect, rotated, offset, original);
-        names.insert(name);
+        store(name, SpriteFrame::create(texture, rect, rotated, offset, original), plist);
+    }
+}
+
+void SpriteFrameCache::store(const std::string& name, SpriteFrame* frame, const std::string& plist) {
+    // A name belongs to the sheet that set it last, so unloading an older sheet keeps the newer frame.
+    if (auto it = owner_.find(name); it != owner_.end() && it->second != plist) {
+        if (auto sheet = sheets_.find(it->second); sheet != sheets_.end()) sheet->second.erase(name);
+        incomplete_.insert(it->second);
+    }
+    frames_[name] = frame;
+    if (plist.empty()) {
+        owner_.erase(name);
+    } else {
+        owner_[name] = plist;
+        sheets_[plist].insert(name);
     }
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
-    frames_[name] = frame;
+    store(name, frame, "");
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -123,18 +146,27 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(plist);
     if (it == sheets_.end()) return;
-    for (const auto& name : it->second) frames_.erase(name);
+    for (const auto& name : it->second) {
+        frames_.erase(name);
+        owner_.erase(name);
+    }
     sheets_.erase(it);
+    incomplete_.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     frames_.erase(name);
-    for (auto& [plist, names] : sheets_) names.erase(name);
+    if (auto it = owner_.find(name); it != owner_.end()) {
+        sheets_[it->second].erase(name);
+        owner_.erase(it);
+    }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
+    owner_.clear();
+    incomplete_.clear();
 }
 
 }  // namespace eng

@@ -13,7 +13,7 @@ class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
 
-    // Loads every frame of the sheet (once per file). A missing file or malformed plist logs and adds
+    // Loads every frame of the sheet (once per file, again when a later sheet took some of its names). A missing file or malformed plist logs and adds
     // nothing; frames with missing keys are skipped with a log line; a missing or unreadable texture
     // gives frames on the placeholder checker.
     void addSpriteFramesWithFile(const std::string& plist);
@@ -24,6 +24,7 @@ public:
     // Null when missing (no log: callers look up first and load the sheet when needed).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     SpriteFrame* spriteFrameByName(const std::string& name) const { return getSpriteFrameByName(name); }
+    // Removes the frames this sheet set; a name another sheet loaded later stays with that sheet.
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
@@ -31,8 +32,12 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    void store(const std::string& name, SpriteFrame* frame, const std::string& plist);
+
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::map<std::string, std::set<std::string>> sheets_;  // plist -> its frame names
+    std::map<std::string, std::set<std::string>> sheets_;  // plist -> the frame names it owns
+    std::map<std::string, std::string> owner_;             // frame name -> the sheet that set it
+    std::set<std::string> incomplete_;                     // sheets that lost names to later sheets
 };
 
 }  // namespace eng

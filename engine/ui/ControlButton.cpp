@@ -99,6 +99,14 @@ void ControlButton::setPreferredSize(Size size) {
     needsLayout();
 }
 
+void ControlButton::setContentSize(Size size) {
+    if (inLayout_) {
+        Control::setContentSize(size);
+        return;
+    }
+    setPreferredSize(size);
+}
+
 void ControlButton::setMargins(float horizontal, float vertical) {
     marginH_ = horizontal;
     marginV_ = vertical;

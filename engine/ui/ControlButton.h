@@ -39,6 +39,8 @@ public:
     void setZoomOnTouchDown(bool zoom) { zoomOnTouchDown_ = zoom; }
     bool getZoomOnTouchDown() const { return zoomOnTouchDown_; }
 
+    // Sizing a button from outside fixes its size, like a preferred size.
+    void setContentSize(Size size) override;
     void setHighlighted(bool highlighted) override;
     void setOpacity(uint8_t o) override;
 

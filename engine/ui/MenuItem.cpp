@@ -193,23 +193,14 @@ MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, Menu
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, MenuCallback callback) {
     MenuItem::init();
     callback_ = std::move(callback);
-    for (MenuItem* item : items)
-        if (item) items_.emplace_back(item);
-    index_ = 0;
-    if (!items_.empty()) {
-        index_ = 1;  // force the first assignment to attach the child
-        setSelectedIndex(0);
-    }
+    for (MenuItem* item : items) addSubItem(item);
     return true;
 }
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
     if (!item) return;
     items_.emplace_back(item);
-    if (items_.size() == 1) {
-        index_ = 1;
-        setSelectedIndex(0);
-    }
+    if (items_.size() == 1) show(0);
 }
 
 MenuItem* MenuItemToggle::getSelectedItem() const {
@@ -217,7 +208,11 @@ MenuItem* MenuItemToggle::getSelectedItem() const {
 }
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
-    if (index >= items_.size() || (index == index_ && items_[index]->getParent() == this)) return;
+    if (index < items_.size() && index != index_) show(index);
+}
+
+// Only the selected sub-item is a child; the toggle takes its size.
+void MenuItemToggle::show(unsigned index) {
     if (MenuItem* old = getSelectedItem(); old && old->getParent() == this) removeChild(old, false);
     index_ = index;
     MenuItem* item = items_[index_].get();

@@ -121,6 +121,7 @@ public:
     void setEnabled(bool enabled) override;
 
 private:
+    void show(unsigned index);
     std::vector<RefPtr<MenuItem>> items_;
     unsigned index_ = 0;
 };

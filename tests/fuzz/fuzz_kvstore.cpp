@@ -18,8 +18,10 @@ namespace {
 // Never destroyed: the exit handler that removes the directory still needs its name.
 const std::string& workDir() {
     static const std::string* dir = [] {
-        auto* d = new std::string(
-            (fs::temp_directory_path() / ("bubble-fuzz-kvstore-" + std::to_string(getpid()))).string());
+        // Memory-backed when the machine has it: every input syncs the file several times.
+        std::error_code ec;
+        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        auto* d = new std::string((base / ("bubble-fuzz-kvstore-" + std::to_string(getpid()))).string());
         fs::create_directories(*d);
         std::atexit([] {
             std::error_code ec;

@@ -1,6 +1,7 @@
 // Real GL through the offscreen SDL driver: the scene is drawn, read back and checked where a person
 // would look.
 #include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -353,6 +354,13 @@ TEST_F(ScreenshotTest, WideWindowsPillarboxTheDesignAndTallOnesShowMoreHeight) {
     EXPECT_EQ(std::vector<int>({px[0], px[1], px[2]}), std::vector<int>({0, 0, 0})) << "left bar";
     glReadPixels(480, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     EXPECT_EQ(std::vector<int>({px[0], px[1], px[2]}), std::vector<int>({255, 0, 0})) << "the design";
+
+    // Resizing to a tall window: the viewport fills it and the design grows taller.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 480, 960);
+    host.pollEvents();
+    EXPECT_EQ(host.viewport().width, 480);
+    EXPECT_EQ(host.viewport().height, 960);
+    EXPECT_EQ(director()->getWinSize(), Size(640, 1280));
 }
 
 TEST_F(ScreenshotTest, DesktopProgramWritesTheFrameAfterNFrames) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/Random.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/services/HttpClient.h"
@@ -16,7 +17,10 @@ namespace testing_support {
 
 void EngineTest::SetUp() {
     previousSink_ = eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-        logLines.push_back(line);
+        {
+            std::lock_guard<std::mutex> guard(logMutex);
+            logLines.push_back(line);
+        }
         if (level != eng::LogLevel::Info || std::getenv("BUBBLE_TEST_LOG")) std::fprintf(stderr, "[log] %s\n", line.c_str());
     });
     director()->reset();
@@ -37,10 +41,15 @@ void EngineTest::SetUp() {
     http = std::make_shared<eng::MockHttpTransport>();
     eng::HttpClient::getInstance()->setTransport(http);
     eng::MessageBoxRecorder::start();
+    // A layout naming a member or selector its class does not bind fails the test that loads it.
+    eng::LayoutReader::setErrorHook([this](const std::string& error) {
+        if (layoutErrorsFailTest) ADD_FAILURE() << "layout error: " << error;
+    });
 }
 
 void EngineTest::TearDown() {
     director()->reset();
+    eng::LayoutReader::setErrorHook({});
     eng::HttpClient::getInstance()->setTransport(nullptr);
     eng::HttpClient::getInstance()->cancelAll();  // lets go of the targets of unanswered requests
     eng::KeyValueStore::close();
@@ -90,6 +99,7 @@ void EngineTest::backKey() {
 }
 
 bool EngineTest::logged(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(logMutex);
     for (auto& l : logLines)
         if (l.find(text) != std::string::npos) return true;
     return false;

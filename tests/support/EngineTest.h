@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,11 @@ protected:
     bool logged(const std::string& text) const;
 
     std::shared_ptr<eng::FakeClock> clock;
-    std::vector<std::string> logLines;
-    std::string dataDir;  // a fresh writable directory for this test
+    std::vector<std::string> logLines;  // worker threads may add lines: read them through logged()
+    mutable std::mutex logMutex;
+    std::string dataDir;
+    // Tests that feed faulty layouts on purpose turn this off.
+    bool layoutErrorsFailTest = true;  // a fresh writable directory for this test
     eng::RecordingAudioBackend* audio = nullptr;   // every sound the test made
     std::shared_ptr<eng::MockHttpTransport> http;  // script replies; see what was sent
 

@@ -179,8 +179,10 @@ void Canvas::arc(Vec c, float r, float t, float a0, float a1, const Paint& paint
 }
 
 void Canvas::ball(Vec c, float r, RGBA col) {
-    RGBA rim = darker(col, 0.45f);
-    circle(c, r, solid(withAlpha(darker(col, 0.6f), 1)));  // outline
+    // Bright colours keep their hue at the rim (a dark rim turns yellow into olive).
+    float luma = 0.3f * col.r + 0.59f * col.g + 0.11f * col.b;
+    RGBA rim = darker(col, luma > 0.6f ? 0.22f : 0.38f);
+    circle(c, r, solid(withAlpha(darker(col, luma > 0.6f ? 0.42f : 0.55f), 1)));  // outline
     Vec hl{c.x - r * 0.35f, c.y - r * 0.4f};
     circle(c, r - 1.5f, radialGradient(hl, r * 1.5f, lighter(col, 0.55f), rim));
     // soft rim light at the bottom right

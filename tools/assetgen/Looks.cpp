@@ -358,10 +358,23 @@ void lookMapPage(Canvas& c, const PictureEntry& e, Text& text) {
     std::mt19937 rng(static_cast<unsigned>(v * 4111));
     std::uniform_real_distribution<float> u(0, 1);
     RGBA deco = darker(parseColour(land[1]), 0.25f);
-    for (int i = 0; i < 26; ++i) {  // trees / rocks
-        float x = u(rng) * w, y = u(rng) * h, s = 14 + u(rng) * 22;
-        c.circle({x, y}, s, solid(withAlpha(deco, 0.55f)));
-        c.circle({x - s * 0.3f, y - s * 0.3f}, s * 0.5f, solid(withAlpha(lighter(deco, 0.3f), 0.5f)));
+    // scenery: trees, rocks and a few houses; a pond on some pages
+    if (v % 3 == 1) c.ellipse({w * 0.2f, h * 0.35f}, 80, 46, solid(withAlpha(rgb(90, 170, 230), 0.85f)));
+    for (int i = 0; i < 34; ++i) {
+        float x = u(rng) * w, y = u(rng) * h, s = 12 + u(rng) * 16;
+        if (i % 7 == 0) {  // a house
+            RGBA wall = lighter(parseColour(land[0]), 0.5f), roof = rgb(200, 70 + (v * 13) % 80, 50);
+            c.roundRect(x - s, y - s * 0.2f, s * 2, s * 1.4f, 2, solid(wall));
+            c.polygon({{x - s * 1.2f, y - s * 0.1f}, {x, y - s * 1.1f}, {x + s * 1.2f, y - s * 0.1f}}, solid(roof));
+            c.roundRect(x - s * 0.25f, y + s * 0.5f, s * 0.5f, s * 0.7f, 1, solid(rgb(120, 80, 40)));
+        } else if (i % 3 == 0) {  // a rock
+            c.ellipse({x, y}, s * 0.9f, s * 0.6f, solid(withAlpha(darker(deco, 0.2f), 0.8f)));
+            c.ellipse({x - s * 0.2f, y - s * 0.2f}, s * 0.4f, s * 0.2f, solid(withAlpha(lighter(deco, 0.4f), 0.6f)));
+        } else {  // a tree
+            c.roundRect(x - s * 0.15f, y, s * 0.3f, s * 0.9f, 2, solid(rgb(110, 70, 40)));
+            c.circle({x, y - s * 0.2f}, s * 0.75f, solid(darker(deco, 0.1f)));
+            c.circle({x - s * 0.25f, y - s * 0.45f}, s * 0.35f, solid(withAlpha(lighter(deco, 0.35f), 0.8f)));
+        }
     }
     // winding path from bottom to top
     std::vector<Vec> path;
@@ -373,11 +386,12 @@ void lookMapPage(Canvas& c, const PictureEntry& e, Text& text) {
     for (size_t i = 1; i < path.size(); ++i) c.line(path[i - 1], path[i], 38, solid(rgb(236, 210, 160)));
     for (size_t i = 1; i < path.size(); i += 2) c.circle(path[i], 4, solid(rgb(200, 170, 120)));
     TextStyle st;
-    st.size = 30;
-    st.fill = rgb(255, 255, 255, 200);
-    st.outline = rgb(0, 0, 0, 120);
-    st.outlineWidth = 2;
-    text.drawCentred(c, l.get("text", "第" + std::to_string(v) + "章"), 90, 40, st);
+    st.size = 40;
+    st.fill = rgb(255, 250, 220);
+    st.outline = rgb(90, 50, 20, 220);
+    st.outlineWidth = 3;
+    c.roundRect(20, 14, 170, 62, 20, solid(rgb(0, 0, 0, 70)));
+    text.drawCentred(c, l.get("text", "第" + std::to_string(v) + "章"), 105, 45, st);
 }
 
 void lookCloud(Canvas& c, const PictureEntry& e, Text&) {
@@ -626,15 +640,47 @@ void lookPart(Canvas& c, const PictureEntry& e, Text& text) {
             c.roundRect(0, h * 0.78f, w, h * 0.22f, h * 0.1f, solid(rgb(50, 40, 40)));
     } else if (kind == "front" || kind == "rear") {
         bool front = kind == "front";
-        c.roundRect(2, h * 0.35f, w - 4, h * 0.6f, h * 0.15f, solid(darker(col, 0.45f)));
-        c.roundRect(4, h * 0.37f, w - 8, h * 0.56f, h * 0.13f, linearGradient({0, h * 0.35f}, lighter(col, 0.3f), {0, h}, col));
-        if (front) {
-            c.roundRect(w * 0.1f, h * 0.05f, w * 0.5f, h * 0.36f, h * 0.1f, solid(darker(col, 0.2f)));
-            c.roundRect(w * 0.16f, h * 0.1f, w * 0.38f, h * 0.26f, h * 0.06f, solid(rgb(180, 225, 255)));
-            c.circle({w - 10, h * 0.55f}, h * 0.08f, solid(rgb(255, 240, 150)));
+        std::string style = l.get("style", "classic");
+        RGBA glass = rgb(180, 225, 255), dark = darker(col, 0.45f);
+        if (style == "tractor") {
+            // tall cabin at the back, long bonnet with an exhaust at the front
+            c.roundRect(2, h * 0.45f, w - 4, h * 0.5f, h * 0.08f, solid(dark));
+            c.roundRect(4, h * 0.47f, w - 8, h * 0.46f, h * 0.07f, linearGradient({0, h * 0.45f}, lighter(col, 0.3f), {0, h}, col));
+            if (front) {
+                c.roundRect(w * 0.62f, h * 0.05f, w * 0.08f, h * 0.42f, 2, solid(rgb(70, 70, 75)));
+                c.circle({w * 0.66f, h * 0.05f}, h * 0.06f, solid(rgb(120, 120, 120, 160)));
+                for (int i = 0; i < 3; ++i) c.roundRect(w * 0.75f, h * (0.55f + i * 0.1f), w * 0.2f, h * 0.04f, 1, solid(dark));
+            } else {
+                c.roundRect(w * 0.1f, h * 0.02f, w * 0.6f, h * 0.47f, h * 0.05f, solid(dark));
+                c.roundRect(w * 0.16f, h * 0.08f, w * 0.48f, h * 0.32f, h * 0.04f, solid(glass));
+            }
+        } else if (style == "sports") {
+            // low and long, a wedge nose and a spoiler
+            c.roundRect(2, h * 0.5f, w - 4, h * 0.42f, h * 0.2f, solid(dark));
+            c.roundRect(4, h * 0.52f, w - 8, h * 0.38f, h * 0.18f, linearGradient({0, h * 0.5f}, lighter(col, 0.35f), {0, h}, col));
+            if (front) {
+                c.polygon({{w * 0.05f, h * 0.52f}, {w * 0.25f, h * 0.25f}, {w * 0.6f, h * 0.25f}, {w * 0.85f, h * 0.52f}}, solid(dark));
+                c.polygon({{w * 0.12f, h * 0.5f}, {w * 0.28f, h * 0.3f}, {w * 0.56f, h * 0.3f}, {w * 0.75f, h * 0.5f}}, solid(glass));
+                c.roundRect(w - 14, h * 0.6f, 10, h * 0.08f, 2, solid(rgb(255, 240, 150)));
+            } else {
+                c.roundRect(w * 0.05f, h * 0.3f, w * 0.3f, h * 0.06f, 2, solid(dark));
+                c.roundRect(w * 0.1f, h * 0.34f, w * 0.04f, h * 0.18f, 1, solid(dark));
+                c.polygon({{w * 0.3f, h * 0.52f}, {w * 0.45f, h * 0.3f}, {w * 0.95f, h * 0.35f}, {w * 0.98f, h * 0.52f}}, solid(dark));
+                c.roundRect(4, h * 0.6f, h * 0.1f, h * 0.12f, 2, solid(rgb(230, 50, 40)));
+            }
         } else {
-            c.roundRect(w * 0.3f, h * 0.12f, w * 0.6f, h * 0.28f, h * 0.08f, solid(darker(col, 0.25f)));
-            c.roundRect(4, h * 0.5f, h * 0.12f, h * 0.18f, 2, solid(rgb(230, 50, 40)));
+            c.roundRect(2, h * 0.35f, w - 4, h * 0.6f, h * 0.15f, solid(dark));
+            c.roundRect(4, h * 0.37f, w - 8, h * 0.56f, h * 0.13f, linearGradient({0, h * 0.35f}, lighter(col, 0.3f), {0, h}, col));
+            if (front) {
+                c.roundRect(w * 0.1f, h * 0.05f, w * 0.5f, h * 0.36f, h * 0.1f, solid(darker(col, 0.2f)));
+                c.roundRect(w * 0.16f, h * 0.1f, w * 0.38f, h * 0.26f, h * 0.06f, solid(glass));
+                c.circle({w - 10, h * 0.55f}, h * 0.08f, solid(rgb(255, 240, 150)));
+                c.roundRect(w * 0.62f, h * 0.4f, w * 0.3f, h * 0.05f, 2, solid(rgb(220, 200, 120)));  // chrome trim
+            } else {
+                c.roundRect(w * 0.3f, h * 0.12f, w * 0.6f, h * 0.28f, h * 0.08f, solid(darker(col, 0.25f)));
+                c.roundRect(w * 0.36f, h * 0.16f, w * 0.48f, h * 0.18f, h * 0.05f, solid(glass));
+                c.roundRect(4, h * 0.5f, h * 0.12f, h * 0.18f, 2, solid(rgb(230, 50, 40)));
+            }
         }
         std::string label = l.get("text");
         if (!label.empty()) {

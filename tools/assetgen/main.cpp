@@ -1,13 +1,13 @@
 // assetgen: builds every generated game asset from the committed manifest.
 //
 //   assetgen --manifest assets/manifest --tables assets --out build/assets --font FONT [--jobs N] [--stamp FILE]
-//   assetgen --gallery OUTDIR --out build/assets     contact sheets of the built assets (PNG pages)
 #include <sched.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -18,7 +18,6 @@
 
 #include "AssetFiles.h"
 #include "Fonts.h"
-#include "Gallery.h"
 #include "Looks.h"
 #include "Manifest.h"
 #include "Particles.h"
@@ -30,7 +29,7 @@
 namespace {
 
 struct Options {
-    std::string manifest, tables, out, font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", stamp, gallery;
+    std::string manifest, tables, out, font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", stamp;
     int jobs = 0;
 };
 
@@ -53,7 +52,8 @@ std::vector<std::string> listFiles(const std::string& dir, const std::string& su
     return out;
 }
 
-// Every text a bitmap font must draw: the collected texts plus every cell of the committed tables.
+// Every text a bitmap font must draw: the collected texts, every cell of the committed tables and
+// every string of the committed layouts.
 std::vector<std::string> collectTexts(const Options& o) {
     std::vector<std::string> texts;
     if (auto t = gen::readTextFile(o.manifest + "/texts.txt")) {
@@ -70,6 +70,8 @@ std::vector<std::string> collectTexts(const Options& o) {
     }
     for (const auto& csv : listFiles(o.tables, ".csv"))
         if (auto t = gen::readTextFile(csv)) texts.push_back(*t);
+    for (const auto& layout : listFiles(o.tables + "/layouts", ".json"))  // captions placed by layouts
+        if (auto t = gen::readTextFile(layout)) texts.push_back(*t);
     return texts;
 }
 
@@ -104,8 +106,26 @@ void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::st
     }
 }
 
+// Files of an earlier run whose entry has left the manifest would let the asset check pass on
+// stale files: anything not written by this run (and not a cached sound of it) goes.
+void removeStale(const std::string& out, std::filesystem::file_time_type start, const std::vector<gen::SoundJob>& sounds) {
+    std::set<std::string> keep;
+    for (const auto& s : sounds) keep.insert(s.file);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(out, ec)) {
+        std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name[0] == '.' || keep.count(name)) continue;
+        if (e.last_write_time(ec) < start) {
+            std::filesystem::remove(e.path(), ec);
+            std::printf("assetgen: removed %s (no longer in the manifest)\n", name.c_str());
+        }
+    }
+}
+
 int generate(const Options& o) {
     auto t0 = std::chrono::steady_clock::now();
+    // A second of slack for file systems that keep whole seconds.
+    auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
     ::mkdir(o.out.c_str(), 0755);
     int jobs = o.jobs > 0 ? o.jobs : usableCpus();
 
@@ -130,6 +150,7 @@ int generate(const Options& o) {
     auto soundErrors = sounds.get();
     for (auto& e : soundErrors) std::cerr << "assetgen: " << e << "\n";
     if (!soundErrors.empty()) return 1;
+    removeStale(o.out, started, soundJobs);
 
     if (!o.stamp.empty()) std::ofstream(o.stamp) << "ok\n";
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -156,18 +177,12 @@ int main(int argc, char** argv) {
         else if (a == "--font") o.font = next();
         else if (a == "--stamp") o.stamp = next();
         else if (a == "--jobs") o.jobs = std::atoi(next().c_str());
-        else if (a == "--gallery") o.gallery = next();
         else {
             std::cerr << "assetgen: unknown argument " << a << "\n";
             return 2;
         }
     }
     try {
-        if (!o.gallery.empty()) {
-            if (o.out.empty()) throw gen::ManifestError("--gallery needs --out (the built asset directory)");
-            gen::Text text(o.font);
-            return gen::writeGallery(o.out, o.gallery, text);
-        }
         if (o.manifest.empty() || o.out.empty()) {
             std::cerr << "usage: assetgen --manifest DIR --tables DIR --out DIR [--font FILE] [--jobs N] [--stamp FILE]\n";
             return 2;

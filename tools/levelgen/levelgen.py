@@ -115,10 +115,18 @@ def sprinkle(rng, grid, kinds, density, must=None, key_cell=None):
         protected = {key_cell, *all_neighbours(*key_cell)}
     cells = [(r, c) for r in range(rows) for c in range(COLS) if grid[r][c] != 0 and (r, c) not in protected]
     count = int(len(cells) * density)
+    fields = 0
     for _ in range(count):
         r, c = rng.pick(cells)
+        kind = rng.pick(kinds)
+        if kind == CILI:
+            # Magnetic fields pull every shot that passes: two at most, and none in the rows that
+            # come into view first.
+            if fields >= 2 or r >= rows - 6:
+                continue
+            fields += 1
         if 1 <= grid[r][c] <= 6:
-            grid[r][c] = rng.pick(kinds)
+            grid[r][c] = kind
     if must is not None:
         # The level's new obstacle shows up early: a few in the lowest rows, which come into view first.
         placed = 0
@@ -134,7 +142,7 @@ def sprinkle(rng, grid, kinds, density, must=None, key_cell=None):
 
 def place_key(rng, grid):
     rows = len(grid)
-    r = max(1, rows // 4)
+    r = max(1, rows // 3)
     c = 2 + rng.below(6)
     grid[r][c] = KEY
     colours = sorted({v for row in grid for v in row if 1 <= v <= 6})
@@ -157,18 +165,23 @@ def model_of(n):
     return [1, 2, 3, 0][(n - 11) % 4]
 
 
+# Generator variant per level, picked so the simulation's bot clears the level on every seed it was
+# tried with (tools/sim, five seeds); levels not listed use variant 0.
+VARIANT = {46: 1, 54: 2, 55: 1}
+
+
 def story_formation(n):
-    rng = Lcg(1000 + n)
+    rng = Lcg(1000 + n + 100000 * VARIANT.get(n, 0))
     model = model_of(n)
     colours = colours_for(n)
-    rows = even_rows(min(8 + n // 2, 40) if model == 0 else min(8 + n // 4, 22))
+    rows = even_rows(min(8 + n * 2 // 5, 32) if model == 0 else min(8 + n // 4, 22))
     cluster = max(0.35, 0.75 - n * 0.007)
     grid = fill_colours(rng, rows, colours, cluster)
     carve(rng, grid, holes=rows // 3)
     kinds = [k for lv, k in INTRODUCED if lv <= n]
     key_cell = place_key(rng, grid) if model == 0 else None
     if kinds:
-        density = min(0.02 + n * 0.0022, 0.15)
+        density = min(0.02 + n * 0.0018, 0.12)
         sprinkle(rng, grid, kinds + ([FUEL] if n >= 5 else []), density, FIRST_SIGHT_LEVELS.get(n), key_cell)
     repair(grid, lambda r, c: rng.pick(colours))
     return grid, []
@@ -198,7 +211,7 @@ def tutorial_formation(n):
             [B, B, R, R, Y, Y, Y, R, R, B],
             [Y, Y, B, B, B, R, R, Y, Y, Y],
         ]
-        serve = [B, Y, R, Y, B, R, Y, R, B, B]
+        serve = [Y, B, R, Y, B, R, Y, R, B, B]
     else:
         # Bomb lesson on the tongue under column 4 (rows 4 and 5); once it is gone the lowest row is
         # 3 and the line-clear lesson aims at column 3 of it.
@@ -351,7 +364,12 @@ def tables(out, story):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+    args = sys.argv[1:]
+    while len(args) >= 2 and args[0] == "--variant":  # --variant LEVEL=V, for trying variants out
+        level, v = args[1].split("=")
+        VARIANT[int(level)] = int(v)
+        args = args[2:]
+    out = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(out, exist_ok=True)
     story = {}
     for n in range(1, LAST_STORY_LEVEL + 1):

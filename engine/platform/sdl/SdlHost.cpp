@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextField.h"
 
 namespace eng {
 
@@ -70,11 +71,18 @@ bool SdlHost::open(const HostOptions& o) {
     }
     Director::getInstance()->setRenderer(renderer_.get());
     updateViewport();
+    // Typed text reaches a text field only while one is attached to the input method.
+    SDL_StopTextInput();
+    TextInput::instance().setKeyboardHook([](bool shown) {
+        if (shown) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    });
     return true;
 }
 
 void SdlHost::close() {
     Director* d = Director::getInstance();
+    if (window_) TextInput::instance().setKeyboardHook(nullptr);
     if (renderer_) {
         if (d->getRenderer() == renderer_.get()) d->setRenderer(nullptr);
         renderer_->releaseGL();

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop host: an SDL2 window with an OpenGL ES 2 context, the mouse as the finger, the design
-// fitted into the window. Works with SDL_VIDEODRIVER=offscreen, so tests can draw with real GL.
+// fitted into the window, Escape or Backspace as the back key, typed text to the attached text field
+// (Backspace then deletes, Return closes the keyboard). Works with SDL_VIDEODRIVER=offscreen, so tests can draw with real GL.
 #include <memory>
 #include <string>
 

@@ -154,6 +154,29 @@ TEST_F(ActionTest, InstantsInContainersFireOnceEachInOrderWhateverTheFrameLength
     n->stopAllActions();
     frames(3);
     EXPECT_EQ(std::count(log.begin(), log.end(), 'f'), 3);
+
+    // An endless action has no progress for a container to follow: refused, loudly.
+    Sequence* s = Sequence::create(DelayTime::create(0.2f), RepeatForever::create(mark('z')));
+    EXPECT_EQ(s->getActionCount(), 1u);
+    EXPECT_TRUE(logged("RepeatForever cannot be inside"));
+}
+
+TEST_F(ActionTest, AnInstantBetweenDelaysFiresOnTheFrameItsTimeIsReached) {
+    for (float delay : {0.05f, 0.1f, 0.25f, 0.8f, 1.f, 2.5f}) {
+        SCOPED_TRACE(delay);
+        int fired = 0;
+        Node* n = addNode();
+        n->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([&] { ++fired; }),
+                                      DelayTime::create(delay)));
+        n->runAction(Repeat::create(Sequence::create(DelayTime::create(delay), CallFunc::create([&] { fired += 10; })), 2));
+        frames(framesFor(delay) - 1);
+        EXPECT_EQ(fired, 0);
+        frames(1);
+        EXPECT_EQ(fired, 11);
+        frames(framesFor(delay) - 1);
+        EXPECT_EQ(fired, 21);
+        n->removeFromParent();
+    }
 }
 
 TEST_F(ActionTest, ANodeRemovedByItsOwnActionGoesSafelyAndStopsTheRest) {

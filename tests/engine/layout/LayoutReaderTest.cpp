@@ -6,6 +6,8 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
@@ -82,6 +84,7 @@ class LayoutReaderTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        layoutErrorsFailTest = false;  // these tests read faulty layouts on purpose
         g_events = &events;
         savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(std::string(BUBBLE_TEST_SOURCE_DIR) + "/engine/layout/data", true);
@@ -263,4 +266,34 @@ TEST_F(LayoutReaderTest, MalformedInputIsReportedNeverFatal) {
         reader.setStrict(true);
         EXPECT_EQ(reader.readNodeGraphFromString(c.json), nullptr) << c.what;
     }
+}
+
+TEST_F(LayoutReaderTest, ImageReferencesPreferSheetFramesThenFiles) {
+    Texture2D* texture = TextureCache::getInstance()->addImage("layout_test_on.png");
+    ASSERT_NE(texture, nullptr);
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 30, 20)), "sheet_frame.png");
+    const std::string json = R"({"root": {"kind": "node", "children": [
+        {"kind": "sprite", "frame": "sheet_frame.png"},
+        {"kind": "sprite", "file": "layout_test_off.png"},
+        {"kind": "scale9Sprite", "frame": "sheet_frame.png", "preferredSize": [90, 50]},
+        {"kind": "menu", "children": [{"kind": "menuItemImage", "normal": "sheet_frame.png", "selected": "layout_test_off.png"}]}
+    ]}})";
+    LayoutReader reader;
+    Node* root = reader.readNodeGraphFromString(json);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(reader.hasErrors()) << reader.getErrors().front();
+    const auto& c = root->getChildren();
+    EXPECT_EQ(c[0]->getContentSize(), Size(30, 20)) << "the frame, not the picture";
+    EXPECT_EQ(c[1]->getContentSize(), Size(60, 60));
+    EXPECT_EQ(c[2]->getContentSize(), Size(90, 50));
+    auto* item = dynamic_cast<MenuItemSprite*>(c[3]->getChildren().at(0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(30, 20));
+    EXPECT_EQ(item->getSelectedImage()->getContentSize(), Size(60, 60));
+
+    // Saying "file" explicitly does not fall back to the sheet.
+    reader.readNodeGraphFromString(R"({"root": {"kind": "sprite", "file": "sheet_frame.png"}})");
+    ASSERT_TRUE(reader.hasErrors());
+    EXPECT_NE(reader.getErrors()[0].find("sheet_frame.png"), std::string::npos);
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("sheet_frame.png");
 }

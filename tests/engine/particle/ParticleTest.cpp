@@ -116,6 +116,13 @@ TEST_F(ParticleTest, ReadsTheEmitterKeysWithTheirDefaults) {
     EXPECT_FLOAT_EQ(c->endSize, -1);
     EXPECT_EQ(c->blend, (BlendFunc{blend::SRC_ALPHA, blend::ONE}));
     EXPECT_EQ(c->textureFileName, "spark.png");
+
+    // A directory written by the authoring tool is dropped: the picture sits next to the plist.
+    for (const char* path : {"/Users/artist/fx/spark.png", "../../spark.png", "C:\\fx\\spark.png"}) {
+        auto d = ParticleConfig::parse(plist({{"textureFileName", std::string("<string>") + path + "</string>"}}), error);
+        ASSERT_TRUE(d) << error;
+        EXPECT_EQ(d->textureFileName, "spark.png") << path;
+    }
 }
 
 TEST_F(ParticleTest, MalformedPlistsFailWithAReason) {

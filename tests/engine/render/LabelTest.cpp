@@ -46,6 +46,8 @@ TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless
     LabelTTF* free = LabelTTF::create("泡泡大战僵尸", "Helvetica-Bold", 24);
     EXPECT_GT(free->getContentSize().width, 6 * 20.f);
     EXPECT_EQ(free->getLineCount(), 1);
+    EXPECT_GT(free->getContentSize().width, LabelTTF::create("泡泡大战僵尸", "Helvetica", 24)->getContentSize().width)
+        << "bold names draw thicker, wider glyphs";
 
     const std::string text = "消除三个以上同色泡泡即可打败僵尸，坚持到终点就能获得胜利。";
     LabelTTF* boxed = LabelTTF::create(text, "Arial-BoldMT", 24, {200, 160}, TextHAlign::Center, TextVAlign::Center);
@@ -53,15 +55,27 @@ TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless
     EXPECT_GE(boxed->getLineCount(), 3);
     Texture2D* t = boxed->getTexture();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->getContentSize(), Size(200, 160));
+    EXPECT_EQ(t->getContentSize(), Size(204, 164)) << "the box and a 2-pixel margin";
     // Ink stays inside the box and is centred: the left and right margins are about equal.
     const auto& px = t->pixels()->rgba;
-    int minX = 200, maxX = -1;
-    for (int y = 0; y < 160; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (px[(y * 200 + x) * 4 + 3] > 0) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    int minX = 204, maxX = -1;
+    for (int y = 0; y < 164; ++y)
+        for (int x = 0; x < 204; ++x)
+            if (px[(y * 204 + x) * 4 + 3] > 0) minX = std::min(minX, x), maxX = std::max(maxX, x);
     ASSERT_GE(maxX, 0);
-    EXPECT_NEAR(minX, 199 - maxX, 14);
+    EXPECT_GE(minX, 2);
+    EXPECT_LE(maxX, 201);
+    EXPECT_NEAR(minX - 2, 201 - maxX, 14);
+
+    // Descenders survive rounding at small sizes on a smaller screen.
+    director()->setFrameSize({480, 720});
+    LabelTTF* underscore = LabelTTF::create("a_b", "", 10);
+    Texture2D* u = underscore->getTexture();
+    int lowest = -1;
+    for (int y = 0; y < u->getPixelsHigh(); ++y)
+        for (int x = 0; x < u->getPixelsWide(); ++x)
+            if (u->pixels()->rgba[(y * u->getPixelsWide() + x) * 4 + 3] > 60) lowest = y;
+    EXPECT_GT(lowest, 2 + 7) << "the underscore is below the letters' baseline";
 
     boxed->setString("短");
     EXPECT_EQ(boxed->getLineCount(), 1);
@@ -75,7 +89,9 @@ TEST_F(LabelTest, SystemFontLabelDrawsWhiteGlyphsTintedByItsColour) {
     drawFrameWith(l);
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_EQ(recorder.calls()[0].vertices[0].color, Color4B(107, 0, 0, 255));
-    EXPECT_EQ(recorder.calls()[0].texture->getContentSize(), l->getContentSize());
+    const auto& v = recorder.calls()[0].vertices;
+    EXPECT_EQ(v[0].pos, l->convertToWorldSpace({-2, -2})) << "the quad covers the content and its margin";
+    EXPECT_EQ(v[3].pos, l->convertToWorldSpace({l->getContentSize().width + 2, l->getContentSize().height + 2}));
 }
 
 TEST_F(LabelTest, BitmapFontLabelHasOneTaggedSpritePerGlyphThatCanBeRecoloured) {

@@ -42,6 +42,29 @@ TEST_F(SpriteTest, SheetFramesKnowTheirRectanglesSizesAndTextureWithoutDecoding)
     EXPECT_NE(cache->getSpriteFrameByName("red.png"), nullptr);
 }
 
+TEST_F(SpriteTest, UnloadingAnOlderSheetKeepsTheFramesANewerSheetGaveTheSameNames) {
+    // Bubble sheets share frame names: load 01, then 06 over it, then unload 01.
+    fixtures::writeSheet(dataDir, "sheet.pvr.ccz");
+    auto* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("sheet_pvr.plist");
+    Texture2D* newer = cache->getSpriteFrameByName("red.png")->getTexture();
+    EXPECT_NE(newer, TextureCache::getInstance()->addImage("sheet.png"));
+    cache->removeSpriteFramesFromFile("sheet.plist");
+    ASSERT_NE(cache->getSpriteFrameByName("red.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("red.png")->getTexture(), newer);
+    cache->removeSpriteFramesFromFile("sheet_pvr.plist");
+    EXPECT_EQ(cache->getSpriteFrameByName("red.png"), nullptr);
+    cache->addSpriteFramesWithFile("sheet.plist");
+    EXPECT_NE(cache->getSpriteFrameByName("red.png"), nullptr) << "a removed sheet loads again";
+
+    // The other order: the newer sheet goes, the older one is asked for again.
+    cache->addSpriteFramesWithFile("sheet_pvr.plist");
+    cache->removeSpriteFramesFromFile("sheet_pvr.plist");
+    cache->addSpriteFramesWithFile("sheet.plist");
+    ASSERT_NE(cache->getSpriteFrameByName("red.png"), nullptr) << "its names were taken, so it reads again";
+    EXPECT_EQ(cache->getSpriteFrameByName("red.png")->getTexture(), TextureCache::getInstance()->addImage("sheet.png"));
+}
+
 TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheSourceSize) {
     Sprite* dot = Sprite::createWithSpriteFrameName("dot.png");
     LocalQuad q = dot->localQuad();

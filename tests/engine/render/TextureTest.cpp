@@ -126,7 +126,8 @@ TEST_F(TextureTest, BadInputLogsAndDegradesToAPlaceholder) {
          [&] {
              std::string frames = fixtures::plistFrame("good.png", "{{0,0},{32,32}}", "{0,0}", false, "{32,32}") +
                                   "<key>nokeys.png</key><dict><key>rotated</key><false/></dict>\n" +
-                                  fixtures::plistFrame("badrect.png", "{{0,0},{32", "{0,0}", false, "{32,32}");
+                                  fixtures::plistFrame("badrect.png", "{{0,0},{32", "{0,0}", false, "{32,32}") +
+                                  fixtures::plistFrame("outside.png", "{{120,0},{32,32}}", "{0,0}", false, "{32,32}");
              fixtures::writeFile(path("partial.plist"), fixtures::plistDocument(frames, "sheet.png", "{128,64}"));
          },
          [&] {
@@ -134,6 +135,8 @@ TEST_F(TextureTest, BadInputLogsAndDegradesToAPlaceholder) {
              EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("good.png"), nullptr);
              EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("nokeys.png"), nullptr);
              EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("badrect.png"), nullptr);
+             EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("outside.png"), nullptr);
+             EXPECT_TRUE(logged("frame outside.png skipped (outside its 128x64 texture)"));
          },
          "frame nokeys.png skipped"},
         {"plist that is not XML",

@@ -89,6 +89,7 @@ TEST_F(HttpClientTest, EveryOutcomeOfARealTransferIsDeliveredInTheFrame) {
         {"refused", "http://127.0.0.1:" + std::to_string(refused.port()) + "/echo", HttpMethod::Post, "x", 0, false,
          0, "onnect", ""},
         {"timeout", server.url("/slow?ms=5000"), HttpMethod::Get, "", 0.3f, false, 0, "timed out", ""},
+        {"not http", "file:///etc/hostname", HttpMethod::Get, "", 0, false, 0, "rotocol", ""},
     };
     runScene();
     for (const Case& c : cases) {
@@ -113,7 +114,7 @@ TEST_F(HttpClientTest, EveryOutcomeOfARealTransferIsDeliveredInTheFrame) {
         EXPECT_TRUE(r->onMainThread);
         EXPECT_TRUE(r->duringFrame);
     }
-    EXPECT_EQ(replies.back().tag, "timeout");
+    EXPECT_EQ(replies.back().tag, "timeout");  // the slowest
     EXPECT_EQ(client()->pendingCount(), 0u);
 }
 
@@ -126,6 +127,18 @@ TEST_F(HttpClientTest, RepliesComeInTheOrderTheyArrive) {
     EXPECT_EQ(replies[0].tag, "second sent");
     EXPECT_EQ(replies[1].tag, "first sent");
     EXPECT_TRUE(replies[1].succeeded);
+}
+
+TEST(UrlEncode, QueryValuesCannotChangeTheRequest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abcXYZ019-._~", "abcXYZ019-._~"},
+        {"2026-01-01 12:00:00", "2026-01-01%2012%3A00%3A00"},
+        {"a&b=c#d%e?f/g+h", "a%26b%3Dc%23d%25e%3Ff%2Fg%2Bh"},
+        {"\xE4\xBD\xA0", "%E4%BD%A0"},
+        {std::string("nul\0byte", 8), "nul%00byte"},
+        {"", ""},
+    };
+    for (auto& [in, out] : cases) EXPECT_EQ(urlEncode(in), out) << in;
 }
 
 class Screen : public Layer {

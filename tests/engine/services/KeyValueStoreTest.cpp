@@ -121,6 +121,19 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveAKilledWriter) {
     EXPECT_EQ(damagedCopies(), 0);
 }
 
+TEST_F(KeyValueStoreTest, UnflushedWritesAreKeptWhenTheProgramEndsNormally) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore::openAt(dbPath())->setIntegerForKey("noFlush", 7);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(KeyValueStore::openAt(dbPath())->getIntegerForKey("noFlush", 0), 7);
+}
+
 TEST_F(KeyValueStoreTest, AnEmptyFileReadsDefaultsAndTakesWrites) {
     { std::ofstream(dbPath(), std::ios::binary); }
     KeyValueStore* s = KeyValueStore::openAt(dbPath());
@@ -129,6 +142,16 @@ TEST_F(KeyValueStoreTest, AnEmptyFileReadsDefaultsAndTakesWrites) {
     s->flush();
     KeyValueStore::close();
     EXPECT_EQ(KeyValueStore::openAt(dbPath())->getIntegerForKey("level", 1), 2);
+    EXPECT_EQ(damagedCopies(), 0);
+}
+
+TEST_F(KeyValueStoreTest, AnUnusableDirectoryKeepsValuesForTheSession) {
+    { std::ofstream(dataDir + "/notADir") << "x"; }
+    KeyValueStore* s = KeyValueStore::openAt(dataDir + "/notADir/profile.sqlite");
+    EXPECT_TRUE(logged("keeping values in memory only"));
+    s->setIntegerForKey("level", 4);
+    s->flush();
+    EXPECT_EQ(s->getIntegerForKey("level", 0), 4);
     EXPECT_EQ(damagedCopies(), 0);
 }
 

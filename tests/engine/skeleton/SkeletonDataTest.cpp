@@ -94,6 +94,8 @@ TEST_F(SkeletonTest, MalformedAtlasesFailWithTheLine) {
         {"rotated outside its page", "page p.png 16 16\nregion a 0 0 4 20 rotated\n", "outside"},
         {"bad page size", "page p.png 0 16\n", "bad size"},
         {"unknown statement", "page p.png\nfilter linear\n", "unknown statement"},
+        {"page path leaving the assets", "page ../../secret.png\n", "next to the atlas"},
+        {"absolute page path", "page /etc/picture.png\n", "next to the atlas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

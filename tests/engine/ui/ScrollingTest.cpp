@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layer.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "support/EngineTest.h"
 
@@ -152,13 +154,24 @@ TEST_F(ScrollingTest, AnimatedOffsetArrivesAfterItsDuration) {
     touchUp({300, 300});
 }
 
-TEST_F(ScrollingTest, ChildrenGoIntoTheClippedContainer) {
+TEST_F(ScrollingTest, ChildrenGoIntoTheContainerWhichIsClippedToTheView) {
     ScrollView* list = makeList();
-    Node* child = Node::create();
+    Sprite* child = Sprite::create();
+    child->setContentSize({400, 1000});
     list->addChild(child, 3, 42);
     EXPECT_EQ(child->getParent(), list->getContainer());
     EXPECT_EQ(list->getContainer()->getChildByTag(42), child);
     EXPECT_EQ(list->getViewRect(), Rect(100, 200, 400, 300));
+
+    scene->addChild(list);
+    RecordingRenderer renderer;
+    director()->setRenderer(&renderer);
+    frames(1);
+    director()->setRenderer(nullptr);
+    ASSERT_EQ(renderer.colorCalls().size(), 1u);
+    const auto& clip = renderer.colorCalls()[0]->clip;
+    EXPECT_TRUE(clip.scissor);
+    EXPECT_EQ(clip.scissorRect, Rect(100, 200, 400, 300));
 }
 
 namespace {

@@ -236,6 +236,9 @@ TEST_F(TouchWidgetsTest, ButtonLayoutFollowsPreferredSizeAndZoomsWhileHeld) {
     button->setPreferredSize({200, 80});
     EXPECT_EQ(button->getContentSize(), Size(200, 80));
     EXPECT_EQ(title->getPosition(), Vec2(100, 40));
+    button->setContentSize({90, 90});
+    EXPECT_EQ(button->getPreferredSize(), Size(90, 90)) << "an outside size sticks through later layouts";
+    button->setPreferredSize({200, 80});
 
     Node* pressed = box(30, 30);
     button->setBackgroundForState(pressed, ControlState::Highlighted);

@@ -1,10 +1,12 @@
 // Runs a libFuzzer entry point without libFuzzer (gcc builds, CI): every corpus file once, then a
 // bounded number of inputs mutated from the corpus (or random when it is empty), deterministically
 // from a seed. Reads libFuzzer-style flags so the same command line serves both builds:
-//   fuzz_NAME [-runs=N] [-seed=N] [-max_len=N] [FILE_OR_DIR...]
+//   fuzz_NAME [-runs=N] [-max_total_time=SECONDS] [-seed=N] [-max_len=N] [FILE_OR_DIR...]
+// The mutated runs stop at whichever limit comes first.
 // A crash reproduces with `fuzz_NAME FILE`: each mutated input is written to ./fuzz_NAME.last-input
 // before it runs (FUZZ_VERBOSE=1 also names each corpus file as it runs).
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 
 struct Options {
     long runs = 1000;
+    long maxSeconds = 0;  // 0: no time limit
     uint64_t seed = 1;
     size_t maxLen = 4096;
     std::vector<std::string> paths;
@@ -41,6 +44,7 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         long v = 0;
         if (flag(argv[i], "-runs=", &v)) o.runs = v;
+        else if (flag(argv[i], "-max_total_time=", &v)) o.maxSeconds = v;
         else if (flag(argv[i], "-seed=", &v)) o.seed = static_cast<uint64_t>(v);
         else if (flag(argv[i], "-max_len=", &v)) o.maxLen = static_cast<size_t>(v > 0 ? v : 1);
         else if (argv[i][0] == '-') continue;  // other libFuzzer flags mean nothing here
@@ -161,7 +165,10 @@ int main(int argc, char** argv) {
     std::vector<Bytes> corpus = loadCorpus(o);
     Mutator m(o.seed, o.maxLen);
     const std::string lastInput = fs::path(argv[0]).filename().string() + ".last-input";
-    for (long i = 0; i < o.runs; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.maxSeconds);
+    long ran = 0;
+    for (; ran < o.runs; ++ran) {
+        if (o.maxSeconds > 0 && std::chrono::steady_clock::now() >= deadline) break;
         Bytes input = corpus.empty() || m.below(8) == 0 ? m.random() : corpus[m.below(corpus.size())];
         for (size_t k = 1 + m.below(6); k > 0; --k) m.mutate(input, corpus);
         {
@@ -170,6 +177,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    std::printf("fuzz: %zu corpus inputs and %ld mutated inputs ran without a crash\n", corpus.size(), o.runs);
+    std::printf("fuzz: %zu corpus inputs and %ld mutated inputs ran without a crash\n", corpus.size(), ran);
     return 0;
 }

@@ -107,7 +107,7 @@ TEST_F(AnimationTest, PictureKeepsASingleSuffix) {
     struct Case {
         const char* name;
         const char* file;
-    } cases[] = {{"hand", "hand.png"}, {"foot.png", "foot.png"}};
+    } cases[] = {{"test_nohand", "test_nohand.png"}, {"test_nofoot.png", "test_nofoot.png"}};
     for (const auto& c : cases) {
         logLines.clear();
         BubbleAnimations* ani = BubbleAnimations::create(BubbleAnimations::kPicture, c.name, BubbleAnimations::kLoop);

@@ -112,7 +112,8 @@ TEST_F(CsvFileTest, FormationRowsDecideBoardAndLauncherList) {
         {"4,,4,7\n1,,2,3", {1, 2, 3}, {4, 4, 7}},                     // two rows: launcher list first
         {"5,6\n1,1\n2,2\n", {5, 6}, {}},                              // three rows: only the first is read
         {"", {}, {}},
-        {"x,3,99999999999,-99999999999\n", {0, 3, INT_MAX, INT_MIN}, {}},  // not numbers, huge numbers
+        // Not numbers, huge numbers, codes no cell has (kept: the board's cell mapping empties them).
+        {"x,3,99999999999,-99999999999,42,-99\n", {0, 3, INT_MAX, INT_MIN, 42, -99}, {}},
     };
     ParseXML parser;
     int n = 0;

@@ -72,6 +72,15 @@ TEST_F(LevelDataTest, FormationsHangFromEveryCeilingRowAndUseKnownCodes) {
                 if (f.at(r, c) != 0) {
                     EXPECT_TRUE(heldFromAbove(f, r, c)) << "row " << r << " col " << c;
                 }
+        if (n != 13) {  // magnetic fields pull every shot: few, and not in the first rows seen
+            int fields = 0;
+            for (int i = 0; i < static_cast<int>(f.cells.size()); ++i)
+                if (f.cells[static_cast<std::size_t>(i)] == -7) {
+                    ++fields;
+                    EXPECT_LT(i / kCols, f.rows() - 6) << "magnetic field in row " << i / kCols;
+                }
+            EXPECT_LE(fields, 2);
+        }
         if (n > 3) {  // stacked in the open modes and on refills
             EXPECT_EQ(f.rows() % 2, 0) << "an odd row count would flip the offsets of the formation below";
             for (int c = 0; c < kCols; ++c) EXPECT_FALSE(weak(f.at(f.rows() - 1, c))) << "last row, col " << c;

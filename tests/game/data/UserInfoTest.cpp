@@ -197,6 +197,84 @@ TEST_F(UserInfoTest, ValuesInTheWrongFormatReadAsTheirDefaults) {
     EXPECT_EQ(kv().getStringForKey("Qian_time", ""), "1767225600");
 }
 
+// Every flag and counter: its default, and that its setter writes the key the profile format names.
+TEST_F(UserInfoTest, FlagsAndCountersUseTheirKeysAndDefaults) {
+    UserInfo& p = profile();
+    struct BoolKey {
+        const char* key;
+        bool (UserInfo::*get)();
+        void (UserInfo::*set)(bool);
+        bool def;
+    } bools[] = {
+        {"isXinShou", &UserInfo::getXinShou, &UserInfo::setXinShou, false},
+        {"isShouChong", &UserInfo::getShouChong, &UserInfo::setShouChong, false},
+        {"isNoEndJiesuo", &UserInfo::getNoEndJiesuo, &UserInfo::setNoEndJiesuo, false},
+        {"isCountJiesuo", &UserInfo::getCountJiesuo, &UserInfo::setCountJiesuo, false},
+        {"isBuyDaoJuLan", &UserInfo::getBuyDaoJuLan, &UserInfo::setBuyDaoJuLan, false},
+        {"FirstIntoGame", &UserInfo::getFirstIntoGame, &UserInfo::setFirstIntoGame, false},
+        {"isNoEndTeach", &UserInfo::getNoEndTeach, &UserInfo::setNoEndTeach, false},
+        {"isCounterTeach", &UserInfo::getCounterTeach, &UserInfo::setCounterTeach, false},
+        {"isMiaozhunxianTeach", &UserInfo::getMiaozhunxianTeach, &UserInfo::setMiaozhunxianTeach, false},
+        {"colorModelTeach", &UserInfo::getColorModelTeach, &UserInfo::setColorModelTeach, false},
+        {"isUpdateTeach", &UserInfo::getUpdateTeach, &UserInfo::setUpdateTeach, false},
+        {"opMusic", &UserInfo::getMusicSwitch, &UserInfo::setMusicSwitch, true},
+        {"opSoundEffect", &UserInfo::getSoundSwitch, &UserInfo::setSoundSwitch, true},
+    };
+    for (const auto& b : bools) {
+        EXPECT_EQ((p.*b.get)(), b.def) << b.key;
+        (p.*b.set)(!b.def);
+        EXPECT_EQ(kv().getBoolForKey(b.key, b.def), !b.def) << b.key;
+        EXPECT_EQ((p.*b.get)(), !b.def) << b.key;
+    }
+    EXPECT_TRUE(p.m_xinShou && p.m_noEndJiesuo && p.m_countJiesuo && p.m_buyDaoJuLan);  // mirrors follow
+    EXPECT_FALSE(p.m_musicOn || p.m_soundOn);
+
+    struct IntKey {
+        const char* key;
+        int (UserInfo::*get)();
+        void (UserInfo::*set)(int);
+        int def;
+    } ints[] = {
+        {"TeachCard", &UserInfo::getTeachCard, &UserInfo::setTeachCard, 0},
+        {"TishiNewBubble", &UserInfo::getTishi, &UserInfo::setTishi, 0},
+        {"jxlv", &UserInfo::getJxlv, &UserInfo::setJxlv, 1},
+        {"JiaoXue_Step", &UserInfo::getJiaoXueStep, &UserInfo::setJiaoXueStep, 0},
+        {"Qian_day", &UserInfo::getQian_day, &UserInfo::setQian_day, 0},
+        {"falaliLockKey", &UserInfo::getFalaliLock, &UserInfo::setFalaliLock, 0},
+        {"laoyecheLockKey", &UserInfo::getLaoyecheLock, &UserInfo::setLaoyecheLock, 0},
+        {"currentCarKey", &UserInfo::getCurrentCar, &UserInfo::setCurrentCar, 0},
+        {"mapLevel", &UserInfo::getGameLevel, &UserInfo::setGameLevel, 1},
+        {"user_iconID", &UserInfo::getUserIconId, &UserInfo::setUserIconID, 1},
+        {"isHaveSaveFile", &UserInfo::getSaveStage, &UserInfo::setSaveStage, 1},  // set by the first run
+    };
+    for (const auto& i : ints) {
+        EXPECT_EQ((p.*i.get)(), i.def) << i.key;
+        (p.*i.set)(2);
+        EXPECT_EQ(kv().getIntegerForKey(i.key, -1), 2) << i.key;
+        EXPECT_EQ((p.*i.get)(), 2) << i.key;
+    }
+    EXPECT_EQ(p.m_teachCard, 2);
+    EXPECT_EQ(p.m_tishiNewBubble, 2);
+    EXPECT_EQ(p.m_mapLevel, 2);
+
+    EXPECT_EQ(p.getMacAdress(), "");
+    p.setMacAdress("02:00:00:00:00:01");
+    EXPECT_EQ(kv().getStringForKey("macAdress", ""), "02:00:00:00:00:01");
+    p.setUserName("小明");
+    EXPECT_EQ(kv().getStringForKey("user_Name", ""), "小明");
+    p.setUserIcon("touxiang_03.png");
+    EXPECT_EQ(kv().getStringForKey("user_icon", ""), "touxiang_03.png");
+
+    EXPECT_FALSE(p.getClockStarted());
+    p.setClockMoment({2026, 1, 1, -1, 59, 30});  // just after midnight the hour may be -1
+    EXPECT_TRUE(kv().getBoolForKey("TIME", false));
+    EXPECT_EQ(kv().getIntegerForKey("HOUR", 0), -1);
+    UserInfo::ClockMoment m = p.getClockMoment();
+    EXPECT_EQ(m.year, 2026);
+    EXPECT_EQ(m.minute, 59);
+    EXPECT_EQ(m.second, 30);
+}
+
 TEST_F(UserInfoTest, AchievementCountersAndDerivedLists) {
     UserInfo& p = profile();
     p.setChengjiuData(3, 7);
