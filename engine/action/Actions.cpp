@@ -257,7 +257,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    Sequence* s = new Sequence();
+    auto* s = makeAutoreleased<Sequence>();
     double end = 0;
     for (FiniteTimeAction* a : playable(actions, "Sequence")) {
         s->actions_.emplace_back(a);
@@ -265,7 +265,6 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         s->ends_.push_back(end);
     }
     s->initWithDuration(static_cast<float>(end));
-    s->autorelease();
     return s;
 }
 
@@ -324,14 +323,13 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    Spawn* s = new Spawn();
+    auto* s = makeAutoreleased<Spawn>();
     float longest = 0;
     for (FiniteTimeAction* a : playable(actions, "Spawn")) {
         s->actions_.emplace_back(a);
         longest = std::max(longest, a->getDuration());
     }
     s->initWithDuration(longest);
-    s->autorelease();
     return s;
 }
 
@@ -482,9 +480,8 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
 }
 
 CallFunc* CallFunc::create(std::function<void(Node*)> fn) {
-    CallFunc* c = new CallFunc();
+    auto* c = makeAutoreleased<CallFunc>();
     c->fn_ = std::move(fn);
-    c->autorelease();
     return c;
 }
 
@@ -502,9 +499,8 @@ CallFunc* CallFunc::clone() const {
 }
 
 Place* Place::create(Vec2 p) {
-    Place* a = new Place();
+    auto* a = makeAutoreleased<Place>();
     a->position_ = p;
-    a->autorelease();
     return a;
 }
 void Place::update(float t) {
@@ -533,9 +529,8 @@ void ToggleVisibility::update(float t) {
 ToggleVisibility* ToggleVisibility::clone() const { return create(); }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    RemoveSelf* a = new RemoveSelf();
+    auto* a = makeAutoreleased<RemoveSelf>();
     a->cleanup_ = cleanup;
-    a->autorelease();
     return a;
 }
 void RemoveSelf::update(float t) {

@@ -79,12 +79,11 @@ ActionEase* ActionEase::create(EaseCurve curve, ActionInterval* action, float pa
         logError("ActionEase: null action");
         return nullptr;
     }
-    ActionEase* e = new ActionEase();
+    auto* e = makeAutoreleased<ActionEase>();
     e->initWithDuration(action->getDuration());
     e->inner_.reset(action);
     e->curve_ = curve;
     e->parameter_ = parameter;
-    e->autorelease();
     return e;
 }
 

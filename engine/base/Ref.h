@@ -79,12 +79,31 @@ private:
     T* p_ = nullptr;
 };
 
-// Allocates T with its creator reference handed to the pool; returns null when init() fails.
+// Allocates T with its creator reference handed to the pool.
 template <class T, class... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new T(std::forward<Args>(args)...);
     object->autorelease();
     return object;
+}
+
+// The body of an init-checking create(): runs init(object) on a freshly allocated object and hands
+// the creator reference to the pool, or deletes the object and yields null when init fails. The
+// caller allocates, so classes whose constructor or init is not public can use it from create().
+template <class T, class Init>
+T* autoreleaseInitialized(T* object, Init&& init) {
+    if (!init(object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// The same with the class's own init().
+template <class T>
+T* autoreleaseInitialized(T* object) {
+    return autoreleaseInitialized(object, [](T* o) { return o->init(); });
 }
 
 }  // namespace eng

@@ -5,15 +5,7 @@
 
 namespace eng {
 
-Scene* Scene::create() {
-    Scene* s = new Scene();
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
+Scene* Scene::create() { return autoreleaseInitialized(new Scene()); }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -22,15 +14,7 @@ bool Scene::init() {
     return true;
 }
 
-Layer* Layer::create() {
-    Layer* l = new Layer();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
-}
+Layer* Layer::create() { return autoreleaseInitialized(new Layer()); }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -100,13 +84,7 @@ ColorLayer* ColorLayer::create(Color4B color) {
 }
 
 ColorLayer* ColorLayer::create(Color4B color, float w, float h) {
-    ColorLayer* l = new ColorLayer();
-    if (!l->initWithColor(color, w, h)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return autoreleaseInitialized(new ColorLayer(), [&](ColorLayer* l) { return l->initWithColor(color, w, h); });
 }
 
 bool ColorLayer::initWithColor(Color4B color, float w, float h) {

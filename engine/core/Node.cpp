@@ -14,15 +14,7 @@ namespace {
 uint64_t g_arrival = 0;
 }
 
-Node* Node::create() {
-    Node* n = new Node();
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
-}
+Node* Node::create() { return autoreleaseInitialized(new Node()); }
 
 Node::Node() {
     Director* d = Director::getInstance();

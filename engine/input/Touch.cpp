@@ -1,6 +1,7 @@
 #include "engine/input/Touch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -91,41 +92,32 @@ void TouchDispatcher::touchMoved(Vec2 location) {
     if (!current_) return;
     RefPtr<Touch> touch = current_;
     touch->setTouchInfo(touch->getID(), location);
-    auto claimers = claimers_;
-    std::vector<Handler> keep = handlers_;
-    for (auto& [d, seq] : claimers)
-        if (stillRegistered(d, seq)) {
-            RefPtr<Ref> guard = keepAlive(d);
-            d->onTouchMoved(touch.get());
-        }
+    sendToClaimers(claimers_, touch.get(), &TouchDelegate::onTouchMoved);
 }
 
 void TouchDispatcher::touchEnded(Vec2 location) {
     if (!current_) return;
-    RefPtr<Touch> touch = current_;
-    touch->setTouchInfo(touch->getID(), location);
-    auto claimers = claimers_;
-    claimers_.clear();
-    current_.reset();
-    std::vector<Handler> keep = handlers_;
-    for (auto& [d, seq] : claimers)
-        if (stillRegistered(d, seq)) {
-            RefPtr<Ref> guard = keepAlive(d);
-            d->onTouchEnded(touch.get());
-        }
+    current_->setTouchInfo(current_->getID(), location);
+    finishTouch(&TouchDelegate::onTouchEnded);
 }
 
 void TouchDispatcher::touchCancelled() {
     if (!current_) return;
-    RefPtr<Touch> touch = current_;
-    auto claimers = claimers_;
-    claimers_.clear();
-    current_.reset();
-    std::vector<Handler> keep = handlers_;
+    finishTouch(&TouchDelegate::onTouchCancelled);
+}
+
+void TouchDispatcher::finishTouch(void (TouchDelegate::*event)(Touch*)) {
+    // The touch is over before its claimers hear of it, so a handler may start the next one.
+    RefPtr<Touch> touch = std::move(current_);
+    sendToClaimers(std::exchange(claimers_, {}), touch.get(), event);
+}
+
+void TouchDispatcher::sendToClaimers(std::vector<Claim> claimers, Touch* touch, void (TouchDelegate::*event)(Touch*)) {
+    std::vector<Handler> keep = handlers_;  // the snapshot keeps owners alive for the whole dispatch
     for (auto& [d, seq] : claimers)
         if (stillRegistered(d, seq)) {
             RefPtr<Ref> guard = keepAlive(d);
-            d->onTouchCancelled(touch.get());
+            (d->*event)(touch);
         }
 }
 

@@ -70,13 +70,17 @@ private:
         uint64_t seq;
         RefPtr<Ref> owner;
     };
+    using Claim = std::pair<TouchDelegate*, uint64_t>;  // a delegate and the registration that claimed
     std::vector<Handler> sortedHandlers() const;
     bool stillRegistered(const TouchDelegate* d, uint64_t seq) const;
+    void finishTouch(void (TouchDelegate::*event)(Touch*));
+    // `claimers` is a copy: handlers may change the claims while they are told.
+    void sendToClaimers(std::vector<Claim> claimers, Touch* touch, void (TouchDelegate::*event)(Touch*));
 
     std::vector<Handler> handlers_;
     uint64_t nextSeq_ = 0;
     RefPtr<Touch> current_;
-    std::vector<std::pair<TouchDelegate*, uint64_t>> claimers_;
+    std::vector<Claim> claimers_;
     int nextTouchId_ = 0;
 };
 

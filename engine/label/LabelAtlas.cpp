@@ -8,10 +8,9 @@ namespace eng {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                                int startChar) {
-    auto* l = new LabelAtlas();
-    l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar);
-    l->autorelease();
-    return l;
+    return autoreleaseInitialized(new LabelAtlas(), [&](LabelAtlas* l) {
+        return l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar);
+    });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,

@@ -11,10 +11,8 @@ namespace eng {
 LabelBMFont* LabelBMFont::create() { return create("", "", 0, TextHAlign::Left); }
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {
-    auto* l = new LabelBMFont();
-    l->initWithString(text, fntFile, width, a);
-    l->autorelease();
-    return l;
+    return autoreleaseInitialized(new LabelBMFont(),
+                                  [&](LabelBMFont* l) { return l->initWithString(text, fntFile, width, a); });
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {

@@ -62,10 +62,9 @@ LabelTTF* LabelTTF::create() { return create("", "", 24); }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                            TextHAlign h, TextVAlign v) {
-    auto* l = new LabelTTF();
-    l->initWithString(text, fontName, fontSize, dimensions, h, v);
-    l->autorelease();
-    return l;
+    return autoreleaseInitialized(new LabelTTF(), [&](LabelTTF* l) {
+        return l->initWithString(text, fontName, fontSize, dimensions, h, v);
+    });
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,

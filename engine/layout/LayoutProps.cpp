@@ -83,30 +83,22 @@ namespace {
 bool isPair(const Json::Value& v) { return v.isArray() && v.size() == 2; }
 }  // namespace
 
-std::optional<Vec2> Props::vec2(const char* key, float limit) const {
+std::optional<Vec2> Props::pair(const char* key, Size parent, bool allowPercent, float limit) const {
     const Json::Value* v = raw(key);
     if (!v) return std::nullopt;
     if (!isPair(*v)) {
         error(format("'%s' must be a pair [x, y]", key));
         return std::nullopt;
     }
-    auto x = element((*v)[0], key, 0, false, limit), y = element((*v)[1], key, 0, false, limit);
+    auto x = element((*v)[0], key, parent.width, allowPercent, limit);
+    auto y = element((*v)[1], key, parent.height, allowPercent, limit);
     if (!x || !y) return std::nullopt;
     return Vec2{*x, *y};
 }
 
-std::optional<Vec2> Props::relativeVec2(const char* key, Size parent) const {
-    const Json::Value* v = raw(key);
-    if (!v) return std::nullopt;
-    if (!isPair(*v)) {
-        error(format("'%s' must be a pair [x, y]", key));
-        return std::nullopt;
-    }
-    auto x = element((*v)[0], key, parent.width, true, kLimit);
-    auto y = element((*v)[1], key, parent.height, true, kLimit);
-    if (!x || !y) return std::nullopt;
-    return Vec2{*x, *y};
-}
+std::optional<Vec2> Props::vec2(const char* key, float limit) const { return pair(key, Size(), false, limit); }
+
+std::optional<Vec2> Props::relativeVec2(const char* key, Size parent) const { return pair(key, parent, true, kLimit); }
 
 std::optional<Size> Props::size(const char* key, Size parent, float limit) const {
     auto v = relativeVec2(key, parent);

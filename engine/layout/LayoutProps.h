@@ -44,6 +44,8 @@ public:
     static constexpr float kLimit = 100000;
 
 private:
+    // A [x, y] value; with allowPercent, "50%" strings are shares of the parent's extent.
+    std::optional<Vec2> pair(const char* key, Size parent, bool allowPercent, float limit) const;
     std::optional<float> element(const Json::Value& v, const char* key, float parentExtent, bool allowPercent,
                                  float limit) const;
     const Json::Value& object_;

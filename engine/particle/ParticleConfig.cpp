@@ -9,7 +9,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/AssetCache.h"
 
 namespace eng {
 
@@ -255,32 +255,23 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::parse(const std::string& x
 }
 
 namespace {
-std::map<std::string, std::shared_ptr<const ParticleConfig>>& configCache() {
-    static std::map<std::string, std::shared_ptr<const ParticleConfig>> cache;
+AssetCache<ParticleConfig>& configCache() {
+    static AssetCache<ParticleConfig> cache;
     return cache;
 }
 }  // namespace
 
 std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& file) {
-    auto& cache = configCache();
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    auto* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(file);
-    if (full.empty()) {
-        logError("particles: %s: file not found", file.c_str());
-        return nullptr;
-    }
-    std::string error;
-    auto parsed = parse(fu->getStringFromFile(full), error);
-    if (!parsed) {
-        logError("particles: %s: %s", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    auto config = std::make_shared<ParticleConfig>(*parsed);
-    config->path = full;
-    config->directory = full.substr(0, full.find_last_of('/') + 1);
-    cache[file] = config;
-    return config;
+    return loadCachedAsset(configCache(), file, "particles",
+                           [](const std::string& text, const std::string& full,
+                              std::string& error) -> std::shared_ptr<const ParticleConfig> {
+                               auto parsed = parse(text, error);
+                               if (!parsed) return nullptr;
+                               auto config = std::make_shared<ParticleConfig>(*parsed);
+                               config->path = full;
+                               config->directory = full.substr(0, full.find_last_of('/') + 1);
+                               return config;
+                           });
 }
 
 void ParticleConfig::clearCache() { configCache().clear(); }

@@ -40,14 +40,11 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithConfig(std::shared_ptr<const ParticleConfig> config) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithConfig(std::move(config))) {
-        delete p;
-        return nullptr;
-    }
-    p->loadTexture();
-    p->autorelease();
-    return p;
+    return autoreleaseInitialized(new ParticleSystemQuad(), [&](ParticleSystemQuad* p) {
+        if (!p->initWithConfig(std::move(config))) return false;
+        p->loadTexture();
+        return true;
+    });
 }
 
 void ParticleSystemQuad::loadTexture() {

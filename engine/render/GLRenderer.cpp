@@ -322,12 +322,17 @@ bool GLRenderer::saveScreenshot(const std::string& path) {
     return true;
 }
 
-void GLRenderer::contextRecreated() {
+void GLRenderer::forgetGLObjects() {
     normal_ = Program();
     alphaTest_ = Program();
     programsTried_ = programsOk_ = false;
     whiteTexture_ = vbo_ = ibo_ = 0;
+    // Texture names die with the context; nothing may delete them later.
     Texture2D::invalidateAllGLNames();
+}
+
+void GLRenderer::contextRecreated() {
+    forgetGLObjects();
     Texture2D::setGLDeleter(&deleteTexture);
 }
 
@@ -339,12 +344,7 @@ void GLRenderer::releaseGL() {
         glDeleteBuffers(1, &ibo_);
         glDeleteTextures(1, &whiteTexture_);
     }
-    normal_ = Program();
-    alphaTest_ = Program();
-    programsTried_ = programsOk_ = false;
-    whiteTexture_ = vbo_ = ibo_ = 0;
-    // Texture names die with the context; nothing may delete them later.
-    Texture2D::invalidateAllGLNames();
+    forgetGLObjects();
     Texture2D::setGLDeleter(nullptr);
 }
 

@@ -47,6 +47,8 @@ private:
         int mvp = -1, sampler = -1, threshold = -1;
     };
     bool ensurePrograms();
+    // Drops every GL name this renderer and the textures hold, without deleting anything.
+    void forgetGLObjects();
     unsigned textureFor(Texture2D* texture);
     void scissorPixels(const Rect& world, int out[4]) const;
 

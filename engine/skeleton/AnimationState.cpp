@@ -30,33 +30,35 @@ const Animation* AnimationState::find(const std::string& name) const {
     return a;
 }
 
+TrackEntry AnimationState::entryFor(const Animation* animation, bool loop) {
+    TrackEntry e;
+    e.animation = animation;
+    e.loop = loop;
+    return e;
+}
+
+void AnimationState::startNow(const Animation* animation, bool loop) {
+    queue_.clear();
+    start(entryFor(animation, loop), 0);
+    ++generation_;
+}
+
 bool AnimationState::setAnimation(const std::string& name, bool loop) {
     const Animation* a = find(name);
     if (!a) return false;
-    queue_.clear();
-    TrackEntry e;
-    e.animation = a;
-    e.loop = loop;
-    start(e, 0);
-    ++generation_;
+    startNow(a, loop);
     return true;
 }
 
 bool AnimationState::addAnimation(const std::string& name, bool loop, float delay) {
     const Animation* a = find(name);
     if (!a) return false;
-    if (!current_) {
-        TrackEntry e;
-        e.animation = a;
-        e.loop = loop;
-        start(e, 0);
-        ++generation_;
+    if (!current_) {  // nothing to wait for (and so nothing queued)
+        startNow(a, loop);
         return true;
     }
     const TrackEntry& prev = queue_.empty() ? *current_ : queue_.back();
-    TrackEntry e;
-    e.animation = a;
-    e.loop = loop;
+    TrackEntry e = entryFor(a, loop);
     e.delay = delay;
     bool prevIsCurrent = queue_.empty();
     // Wait for the predecessor's next completion; a one-shot has only one.

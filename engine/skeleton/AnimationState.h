@@ -78,6 +78,9 @@ public:
 
 private:
     const Animation* find(const std::string& name) const;
+    static TrackEntry entryFor(const Animation* animation, bool loop);
+    // Plays `animation` from its start at once, dropping the queue.
+    void startNow(const Animation* animation, bool loop);
     void start(TrackEntry entry, float carriedTime);
     float nextCompletion(const TrackEntry& e) const;
     float startTimeOf(const TrackEntry& next, const TrackEntry& prev) const;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/AssetCache.h"
 
 namespace eng {
 
@@ -125,31 +125,22 @@ std::shared_ptr<const Atlas> Atlas::parse(const std::string& text, std::string& 
 }
 
 namespace {
-std::map<std::string, std::shared_ptr<const Atlas>>& atlasCache() {
-    static std::map<std::string, std::shared_ptr<const Atlas>> cache;
+AssetCache<Atlas>& atlasCache() {
+    static AssetCache<Atlas> cache;
     return cache;
 }
 }  // namespace
 
 std::shared_ptr<const Atlas> Atlas::load(const std::string& file) {
-    auto& cache = atlasCache();
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    auto* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(file);
-    if (full.empty()) {
-        logError("skeleton atlas: %s: file not found", file.c_str());
-        return nullptr;
-    }
-    std::string error;
-    auto parsed = parse(fu->getStringFromFile(full), error);
-    if (!parsed) {
-        logError("skeleton atlas: %s: %s", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    auto atlas = std::make_shared<Atlas>(*parsed);
-    atlas->path_ = full;
-    cache[file] = atlas;
-    return atlas;
+    return loadCachedAsset(atlasCache(), file, "skeleton atlas",
+                           [](const std::string& text, const std::string& full,
+                              std::string& error) -> std::shared_ptr<const Atlas> {
+                               auto parsed = parse(text, error);
+                               if (!parsed) return nullptr;
+                               auto atlas = std::make_shared<Atlas>(*parsed);
+                               atlas->path_ = full;
+                               return atlas;
+                           });
 }
 
 void Atlas::clearCache() { atlasCache().clear(); }

@@ -23,13 +23,9 @@ SkeletonAnimation* SkeletonAnimation::create(const std::string& skeletonFile, co
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data,
                                                      std::shared_ptr<const Atlas> atlas) {
     if (!data) return nullptr;
-    auto* node = new SkeletonAnimation();
-    if (!node->initWith(std::move(data), std::move(atlas))) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseInitialized(new SkeletonAnimation(), [&](SkeletonAnimation* node) {
+        return node->initWith(std::move(data), std::move(atlas));
+    });
 }
 
 bool SkeletonAnimation::initWith(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const Atlas> atlas) {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/AssetCache.h"
 #include "engine/skeleton/Timeline.h"
 
 namespace eng {
@@ -377,28 +377,15 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(const std::string& json,
 }
 
 namespace {
-std::map<std::string, std::shared_ptr<const SkeletonData>>& dataCache() {
-    static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
+AssetCache<SkeletonData>& dataCache() {
+    static AssetCache<SkeletonData> cache;
     return cache;
 }
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& file) {
-    auto& cache = dataCache();
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    auto* fu = FileUtils::getInstance();
-    if (fu->fullPathForFilename(file).empty()) {
-        logError("skeleton: %s: file not found", file.c_str());
-        return nullptr;
-    }
-    std::string error;
-    auto data = parse(fu->getStringFromFile(file), error);
-    if (!data) {
-        logError("skeleton: %s: %s", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    cache[file] = data;
-    return data;
+    return loadCachedAsset(dataCache(), file, "skeleton", [](const std::string& text, const std::string&,
+                                                             std::string& error) { return parse(text, error); });
 }
 
 void SkeletonData::clearCache() { dataCache().clear(); }

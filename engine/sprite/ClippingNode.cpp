@@ -7,9 +7,8 @@ namespace eng {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* c = new ClippingNode();
+    auto* c = makeAutoreleased<ClippingNode>();
     c->setStencil(stencil);
-    c->autorelease();
     return c;
 }
 
@@ -51,9 +50,8 @@ void ClippingNode::visit(Renderer& renderer, const Affine& parentToWorld) {
 }
 
 ClippingRectNode* ClippingRectNode::create(const Rect& region) {
-    auto* c = new ClippingRectNode();
+    auto* c = makeAutoreleased<ClippingRectNode>();
     c->region_ = region;
-    c->autorelease();
     return c;
 }
 

@@ -4,11 +4,7 @@
 
 namespace eng {
 
-DrawNode* DrawNode::create() {
-    auto* d = new DrawNode();
-    d->autorelease();
-    return d;
-}
+DrawNode* DrawNode::create() { return makeAutoreleased<DrawNode>(); }
 
 void DrawNode::drawDot(Vec2 pos, float radius, Color4F color) { shapes::dot(vertices_, pos, radius, premultiplied(color)); }
 

@@ -5,10 +5,9 @@
 namespace eng {
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
-    auto* b = new ProgressBar();
+    auto* b = makeAutoreleased<ProgressBar>();
     b->anchor_ = {0.5f, 0.5f};
     b->setSprite(sprite);
-    b->autorelease();
     return b;
 }
 

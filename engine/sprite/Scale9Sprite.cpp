@@ -20,10 +20,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, R
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
     if (!frame) return nullptr;
-    auto* s = new Scale9Sprite();
-    s->initWithSpriteFrame(frame, capInsets);
-    s->autorelease();
-    return s;
+    return autoreleaseInitialized(new Scale9Sprite(),
+                                  [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {

@@ -9,17 +9,6 @@
 namespace eng {
 
 namespace {
-template <class F>
-Sprite* make(F&& init) {
-    auto* s = new Sprite();
-    if (!init(s)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-
 Rect wholeTexture(const Texture2D* t) {
     return {0, 0, static_cast<float>(t->getPixelsWide()), static_cast<float>(t->getPixelsHigh())};
 }
@@ -31,16 +20,16 @@ Texture2D* textureOrPlaceholder(const std::string& file) {
 }
 }  // namespace
 
-Sprite* Sprite::create() { return make([](Sprite* s) { return s->init(); }); }
+Sprite* Sprite::create() { return autoreleaseInitialized(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& file) {
     if (file.empty()) return nullptr;
-    return make([&](Sprite* s) { return s->initWithFile(file); });
+    return autoreleaseInitialized(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
     if (file.empty()) return nullptr;
-    return make([&](Sprite* s) { return s->initWithTexture(textureOrPlaceholder(file), rect); });
+    return autoreleaseInitialized(new Sprite(), [&](Sprite* s) { return s->initWithTexture(textureOrPlaceholder(file), rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
@@ -51,17 +40,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return autoreleaseInitialized(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     if (!texture) return nullptr;
-    return make([&](Sprite* s) { return s->initWithTexture(texture, wholeTexture(texture)); });
+    return autoreleaseInitialized(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, wholeTexture(texture)); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     if (!texture) return nullptr;
-    return make([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return autoreleaseInitialized(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 bool Sprite::init() {

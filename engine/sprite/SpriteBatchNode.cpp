@@ -10,10 +10,9 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file, int capacity) 
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity) {
-    auto* b = new SpriteBatchNode();
+    auto* b = makeAutoreleased<SpriteBatchNode>();
     b->texture_ = texture;
     b->capacity_ = capacity > 0 ? capacity : kDefaultCapacity;
-    b->autorelease();
     return b;
 }
 

@@ -14,10 +14,8 @@ ControlButton* ControlButton::create() { return create(nullptr, nullptr); }
 ControlButton* ControlButton::create(Node* background) { return create(nullptr, background); }
 
 ControlButton* ControlButton::create(Node* title, Node* background) {
-    auto* b = new ControlButton();
-    b->initWithTitleAndBackground(title, background);
-    b->autorelease();
-    return b;
+    return autoreleaseInitialized(new ControlButton(),
+                                  [&](ControlButton* b) { return b->initWithTitleAndBackground(title, background); });
 }
 
 ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize) {

@@ -7,12 +7,12 @@ namespace eng {
 Menu* Menu::create() { return createWithItems({}); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    menu->init();
-    for (MenuItem* item : items)
-        if (item) menu->addChild(item);
-    menu->autorelease();
-    return menu;
+    return autoreleaseInitialized(new Menu(), [&](Menu* menu) {
+        if (!menu->init()) return false;
+        for (MenuItem* item : items)
+            if (item) menu->addChild(item);
+        return true;
+    });
 }
 
 bool Menu::init() {

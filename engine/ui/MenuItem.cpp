@@ -5,27 +5,13 @@
 
 namespace eng {
 
-namespace {
-template <class T, class... Args>
-T* createWith(bool (T::*init)(Args...), Args... args) {
-    T* item = new T();
-    if (!(item->*init)(args...)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
-}
-}  // namespace
-
 // ----- MenuItem ----------------------------------------------------------------------------------
 
 MenuItem* MenuItem::create(MenuCallback callback) {
-    auto* item = new MenuItem();
-    item->init();
-    item->callback_ = std::move(callback);
-    item->autorelease();
-    return item;
+    return autoreleaseInitialized(new MenuItem(), [&](MenuItem* item) {
+        item->callback_ = std::move(callback);
+        return item->init();
+    });
 }
 
 bool MenuItem::init() {
@@ -48,8 +34,9 @@ bool MenuItem::containsWorldPoint(Vec2 world) const {
 // ----- MenuItemSprite ----------------------------------------------------------------------------
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
-    return createWith<MenuItemSprite, Node*, Node*, Node*, MenuCallback>(&MenuItemSprite::initWithImages, normal,
-                                                                         selected, disabled, std::move(callback));
+    return autoreleaseInitialized(new MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithImages(normal, selected, disabled, std::move(callback));
+    });
 }
 
 bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
@@ -134,16 +121,16 @@ Node* MenuItemImage::imageNamed(const std::string& name) {
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, MenuCallback callback) {
-    auto* item = new MenuItemImage();
-    item->initWithImages(imageNamed(normal), imageNamed(selected), imageNamed(disabled), std::move(callback));
-    item->autorelease();
-    return item;
+    return autoreleaseInitialized(new MenuItemImage(), [&](MenuItemImage* item) {
+        return item->initWithImages(imageNamed(normal), imageNamed(selected), imageNamed(disabled), std::move(callback));
+    });
 }
 
 // ----- MenuItemLabel -----------------------------------------------------------------------------
 
 MenuItemLabel* MenuItemLabel::create(Node* label, MenuCallback callback) {
-    return createWith<MenuItemLabel, Node*, MenuCallback>(&MenuItemLabel::initWithLabel, label, std::move(callback));
+    return autoreleaseInitialized(new MenuItemLabel(),
+                                  [&](MenuItemLabel* item) { return item->initWithLabel(label, std::move(callback)); });
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, MenuCallback callback) {
@@ -186,8 +173,8 @@ void MenuItemLabel::setEnabled(bool enabled) {
 // ----- MenuItemToggle ----------------------------------------------------------------------------
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, MenuCallback callback) {
-    return createWith<MenuItemToggle, const std::vector<MenuItem*>&, MenuCallback>(&MenuItemToggle::initWithItems,
-                                                                                  items, std::move(callback));
+    return autoreleaseInitialized(new MenuItemToggle(),
+                                  [&](MenuItemToggle* item) { return item->initWithItems(items, std::move(callback)); });
 }
 
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, MenuCallback callback) {

@@ -16,10 +16,8 @@ const char* const kAnimateKey = "ScrollView.animate";
 ScrollView* ScrollView::create() { return create(Director::getInstance()->getWinSize(), nullptr); }
 
 ScrollView* ScrollView::create(Size viewSize, Node* container) {
-    auto* v = new ScrollView();
-    v->initWithViewSize(viewSize, container);
-    v->autorelease();
-    return v;
+    return autoreleaseInitialized(new ScrollView(),
+                                  [&](ScrollView* v) { return v->initWithViewSize(viewSize, container); });
 }
 
 bool ScrollView::initWithViewSize(Size viewSize, Node* container) {

@@ -4,12 +4,7 @@
 
 namespace eng {
 
-TableViewCell* TableViewCell::create() {
-    auto* c = new TableViewCell();
-    c->init();
-    c->autorelease();
-    return c;
-}
+TableViewCell* TableViewCell::create() { return autoreleaseInitialized(new TableViewCell()); }
 
 bool TableViewCell::init() {
     setAnchorPoint({0, 0});
@@ -17,11 +12,11 @@ bool TableViewCell::init() {
 }
 
 TableView* TableView::create(TableViewDataSource* dataSource, Size viewSize, Node* container) {
-    auto* t = new TableView();
-    t->initWithViewSize(viewSize, container);
-    t->dataSource_ = dataSource;
-    t->autorelease();
-    return t;
+    return autoreleaseInitialized(new TableView(), [&](TableView* t) {
+        if (!t->initWithViewSize(viewSize, container)) return false;
+        t->dataSource_ = dataSource;
+        return true;
+    });
 }
 
 bool TableView::initWithViewSize(Size viewSize, Node* container) {

@@ -31,10 +31,8 @@ void TextInput::deleteBackward() {
 }
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, float fontSize) {
-    auto* f = new TextField();
-    f->initWithPlaceholder(placeholder, fontName, fontSize);
-    f->autorelease();
-    return f;
+    return autoreleaseInitialized(new TextField(),
+                                  [&](TextField* f) { return f->initWithPlaceholder(placeholder, fontName, fontSize); });
 }
 
 bool TextField::initWithPlaceholder(const std::string& placeholder, const std::string& fontName, float fontSize) {

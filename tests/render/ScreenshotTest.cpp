@@ -22,6 +22,7 @@
 #include "engine/sprite/SpriteBatchNode.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "support/EngineTest.h"
+#include "support/Screenshot.h"
 
 using namespace eng;
 
@@ -29,15 +30,7 @@ namespace {
 
 Color3B rgb(Color4B c) { return {c.r, c.g, c.b}; }
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    // Design points map 1:1 to pixels in these tests; y is up.
-    Color4B at(int x, int y) const {
-        const uint8_t* p = &rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using Shot = testing_support::Frame;
 
 ::testing::AssertionResult near(Color4B got, Color3B want, int tolerance = 3) {
     auto d = [](int a, int b) { return std::abs(a - b); };
@@ -56,12 +49,7 @@ protected:
         purge();
         savedPaths_ = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(dataDir, true);
-        HostOptions o;
-        o.width = 640;
-        o.height = 960;
-        o.resizable = false;
-        o.vsync = false;
-        if (!host.open(o)) GTEST_SKIP() << "no offscreen GLES2 window here (SDL_VIDEODRIVER=offscreen)";
+        if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here (SDL_VIDEODRIVER=offscreen)";
         ASSERT_EQ(host.viewport().width, 640);
         ASSERT_EQ(director()->getWinSize(), Size(640, 960));
     }
@@ -80,7 +68,7 @@ protected:
     Shot draw() {
         host.step(Director::kFixedStep);
         Shot s;
-        EXPECT_TRUE(host.renderer()->readPixels(s.w, s.h, s.rgba));
+        EXPECT_TRUE(testing_support::readFrame(host, s));
         return s;
     }
     // Kept in the build tree so a person can look at it.

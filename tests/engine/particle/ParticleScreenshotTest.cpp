@@ -9,11 +9,10 @@
 #include "engine/core/Layer.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/sdl/SdlHost.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "support/EngineTest.h"
+#include "support/Screenshot.h"
 
 using namespace eng;
 
@@ -27,12 +26,7 @@ protected:
         TextureCache::getInstance()->removeAllTextures();
         savedPaths_ = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(dataDir, true);
-        HostOptions o;
-        o.width = 640;
-        o.height = 960;
-        o.resizable = false;
-        o.vsync = false;
-        if (!host.open(o)) GTEST_SKIP() << "no offscreen GLES2 window here";
+        if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here";
     }
     void TearDown() override {
         director()->reset();
@@ -67,15 +61,13 @@ TEST_F(ParticleScreenshotTest, HalfTransparentRedSquaresOverBlack) {
     director()->runWithScene(scene);
     for (int i = 0; i < 3; ++i) host.step(Director::kFixedStep);
     ASSERT_EQ(fx->getParticleCount(), 1u);
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(host.renderer()->readPixels(w, h, rgba));
-    auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4]; };
-    const uint8_t* inside = at(325, 485);
-    EXPECT_NEAR(inside[0], 128, 3);  // half of red over black
-    EXPECT_NEAR(inside[1], 0, 3);
-    const uint8_t* outside = at(345, 480);  // beyond the 20-point square
-    EXPECT_NEAR(outside[0], 0, 3);
+    testing_support::Frame frame;
+    ASSERT_TRUE(testing_support::readFrame(host, frame));
+    Color4B inside = frame.at(325, 485);
+    EXPECT_NEAR(inside.r, 128, 3);  // half of red over black
+    EXPECT_NEAR(inside.g, 0, 3);
+    Color4B outside = frame.at(345, 480);  // beyond the 20-point square
+    EXPECT_NEAR(outside.r, 0, 3);
 }
 
 }  // namespace

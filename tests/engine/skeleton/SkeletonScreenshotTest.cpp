@@ -6,11 +6,10 @@
 
 #include "SkeletonFixture.h"
 #include "engine/core/Layer.h"
-#include "engine/platform/sdl/SdlHost.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "support/Screenshot.h"
 
 using namespace eng;
 
@@ -46,22 +45,13 @@ protected:
     void SetUp() override {
         SkeletonTest::SetUp();
         TextureCache::getInstance()->removeAllTextures();
-        HostOptions o;
-        o.width = 640;
-        o.height = 960;
-        o.resizable = false;
-        o.vsync = false;
-        if (!host.open(o)) GTEST_SKIP() << "no offscreen GLES2 window here";
+        if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here";
     }
     void TearDown() override {
         director()->reset();
         host.close();
         TextureCache::getInstance()->removeAllTextures();
         SkeletonTest::TearDown();
-    }
-    Color3B pixel(const std::vector<uint8_t>& rgba, int w, int h, int x, int y) {
-        const uint8_t* p = &rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-        return {p[0], p[1], p[2]};
     }
     SdlHost host;
 };
@@ -81,15 +71,14 @@ TEST_F(SkeletonScreenshotTest, PlainAndTurnedRegionsShowUpright) {
     director()->runWithScene(scene);
     host.step(Director::kFixedStep);
     host.step(Director::kFixedStep);
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(host.renderer()->readPixels(w, h, rgba));
+    testing_support::Frame frame;
+    ASSERT_TRUE(testing_support::readFrame(host, frame));
     for (int cx : {220, 420}) {
         SCOPED_TRACE(cx);
-        EXPECT_EQ(pixel(rgba, w, h, cx - 16, 496), kRed);
-        EXPECT_EQ(pixel(rgba, w, h, cx + 16, 496), kGreen);
-        EXPECT_EQ(pixel(rgba, w, h, cx - 16, 464), kBlue);
-        EXPECT_EQ(pixel(rgba, w, h, cx + 16, 464), kYellow);
+        EXPECT_EQ(frame.rgbAt(cx - 16, 496), kRed);
+        EXPECT_EQ(frame.rgbAt(cx + 16, 496), kGreen);
+        EXPECT_EQ(frame.rgbAt(cx - 16, 464), kBlue);
+        EXPECT_EQ(frame.rgbAt(cx + 16, 464), kYellow);
     }
 }
 
