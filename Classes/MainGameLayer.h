@@ -354,7 +354,6 @@ public:
     bool m_descTouched = false;
     bool m_hasKey = false;
     bool m_isOver = false;
-    bool m_resolving = false;  // a landed shot is being resolved (until the board settles)
 
 private:
     MainGameLayer() = default;
