@@ -14,6 +14,9 @@ eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) 
     MainGameLayer* layer = MainGameLayer::createMainGameLayer();
     MainGameLayer::setNextFormation(0);
     if (!layer) return nullptr;
+    // The items the bag chose (none when the battle is opened directly); before the scene is entered,
+    // where the slots and the bar are built.
+    layer->addSkillVec(user->m_battleItems, user->m_battleItems2);
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
     if (start.skipIntro) layer->startImmediately();

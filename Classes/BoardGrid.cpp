@@ -15,13 +15,21 @@ RowCol posToCell(eng::Vec2 p, double boardHeight) {
     return {row, col};
 }
 
-void appendNeighbours(int row, int col, int linkRow, std::vector<RowCol>& out) {
-    if (!isValid(row, col, linkRow)) return;
+int neighbours(int row, int col, int linkRow, RowCol (&out)[6]) {
+    if (!isValid(row, col, linkRow)) return 0;
     const int diag = (row % 2 != 0) ? col + 1 : col - 1;
     const RowCol candidates[6] = {{row, col - 1}, {row, col + 1}, {row - 1, col},
                                   {row + 1, col}, {row - 1, diag}, {row + 1, diag}};
+    int n = 0;
     for (const RowCol& rc : candidates)
-        if (isValid(rc.row, rc.col, linkRow)) out.push_back(rc);
+        if (isValid(rc.row, rc.col, linkRow)) out[n++] = rc;
+    return n;
+}
+
+void appendNeighbours(int row, int col, int linkRow, std::vector<RowCol>& out) {
+    RowCol buf[6];
+    const int n = neighbours(row, col, linkRow, buf);
+    out.insert(out.end(), buf, buf + n);
 }
 
 }  // namespace grid

@@ -38,5 +38,7 @@ constexpr bool isValid(int row, int col, int linkRow) {
 // Appends the valid neighbours of a valid cell in the fixed visiting order: left, right, up, down,
 // then the diagonal up and down on the shifted side.
 void appendNeighbours(int row, int col, int linkRow, std::vector<RowCol>& out);
+// The same into a fixed buffer (the searches that recurse over the board); returns the count.
+int neighbours(int row, int col, int linkRow, RowCol (&out)[6]);
 
 }  // namespace grid

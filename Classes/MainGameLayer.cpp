@@ -20,6 +20,22 @@
 
 using eng::Vec2;
 
+namespace {
+
+// Takes every touch while a landed shot resolves, so nothing under it reacts.
+class BlockLayer : public eng::Layer {
+public:
+    static BlockLayer* create() {
+        auto* l = new BlockLayer();
+        l->init();
+        l->autorelease();
+        return l;
+    }
+    bool onTouchBegan(eng::Touch*) override { return true; }
+};
+
+}  // namespace
+
 int MainGameLayer::s_nextFormation = 0;
 
 MainGameLayer* MainGameLayer::createMainGameLayer() {
@@ -279,7 +295,7 @@ void MainGameLayer::update(float dt) {
     if (stepModelDone()) return;
     if (m_shotBubble && m_isFlying && moveShotOneStep()) {
         if (!m_inTeach && !m_diNode->getChildByTag(kTagBlockLayer)) {
-            eng::Layer* block = eng::Layer::create();
+            eng::Layer* block = BlockLayer::create();
             block->setTouchPriority(-127);
             block->setSwallowsTouches(true);
             block->setContentSize(m_diNode->getContentSize());

@@ -167,6 +167,9 @@ public:
     void lianjiTx(int combo);
     void execOver();
     void collisionOver2();
+    // Take a bubble out of the fall queue or the clear queue and off the board at once.
+    void removeFromFallVecs(BoardBubbles* b);
+    void removeFromClearRCs(BoardBubbles* b);
 
     // --- advance and end line -----------------------------------------------------------------
     void addMoreBubble();
@@ -181,6 +184,17 @@ public:
     // --- hooks for the actors, modes, outcome, tutorial and specials ----------------------------
     void gameLoading();
     void targetBubbleFly();
+    void clearTargetBubble();
+    void TargetBubbleAction(eng::Node* icon);
+    void removeTargetBubble(eng::Node* icon);
+    void timeImgFlyFunc();
+    void removeTargetDes();
+    // Item purchases from the battle (the dialogs are the shop's).
+    void buyOver();
+    void goShop();
+    void goBuyGold();
+    void goBuyDaoju();
+    void BIinfo(int goodsId, const char* code);
     void gameCountDownOver();
     void gameFalse(eng::Ref* = nullptr);
     void pauseAll();
@@ -340,7 +354,6 @@ public:
     bool m_descTouched = false;
     bool m_hasKey = false;
     bool m_isOver = false;
-    bool m_resolving = false;  // a landed shot is being resolved (until the board settles)
 
 private:
     MainGameLayer() = default;
@@ -431,6 +444,8 @@ private:
     bool m_skillBulletQueued = false;
     bool m_hasKeyPending = false;
     std::array<bool, grid::kRows * grid::kCols> m_nudged{};
+    std::vector<eng::Node*> m_targetIcons;
+    int m_pendingGoods = 0;
     bool m_itemBarBuilt = false;
     static int s_nextFormation;
 };

@@ -49,10 +49,10 @@ void MainGameLayer::checkLinkHead() {
 }
 
 void MainGameLayer::setLinkToHead(BoardBubbles* b) {
-    std::vector<RowCol> around;
-    getAround(b->getRowIndex(), b->getColumnIndex(), around);
-    for (const RowCol& rc : around) {
-        BoardBubbles* n = bubbleAt(rc);
+    RowCol around[6];
+    const int count = grid::neighbours(b->getRowIndex(), b->getColumnIndex(), m_linkRow, around);
+    for (int i = 0; i < count; ++i) {
+        BoardBubbles* n = bubbleAt(around[i]);
         if (!n || n->getLinkHead()) continue;
         n->setLinkHead(true);
         setLinkToHead(n);

@@ -129,9 +129,10 @@ std::vector<RowCol> MainGameLayer::findClearBubble(BoardBubbles* shot) {
 void MainGameLayer::findSameBubble(BoardBubbles* b) {
     b->setHasChose(true);
     const BubleType k = b->getBubbleType();
-    std::vector<RowCol> around;
-    getAround(b->getRowIndex(), b->getColumnIndex(), around);
-    for (const RowCol& rc : around) {
+    RowCol around[6];
+    const int count = grid::neighbours(b->getRowIndex(), b->getColumnIndex(), m_linkRow, around);
+    for (int i = 0; i < count; ++i) {
+        const RowCol& rc = around[i];
         BoardBubbles* n = bubbleAt(rc);
         if (!n) continue;
         // One nudge per bubble and search: out by 6 and back, away from the first member that reached it.
@@ -159,7 +160,7 @@ void MainGameLayer::findSameBubble(BoardBubbles* b) {
 
 void MainGameLayer::clearBubbles(const std::vector<RowCol>& list, Vec2 p) {
     BoardBubbles* key = nullptr;
-    auto distance = [p](const BoardBubbles* b) { return b->getPosition().distance(p); };
+    auto distance = [p](const BoardBubbles* b) { return (b->getPosition() - p).lengthSquared(); };
     std::vector<BoardBubbles*> taken;
     for (const RowCol& rc : list)
         if (BoardBubbles* b = bubbleAt(rc)) taken.push_back(b);
@@ -314,4 +315,18 @@ void MainGameLayer::collisionOver2() {
     }
     testEndLine(false);
     emit(BattleEvent::Settled);
+}
+
+void MainGameLayer::removeFromFallVecs(BoardBubbles* b) {
+    auto it = std::find(fallVec.begin(), fallVec.end(), b);
+    if (it == fallVec.end()) return;
+    fallVec.erase(it);
+    removeBoardBubble(b);
+}
+
+void MainGameLayer::removeFromClearRCs(BoardBubbles* b) {
+    auto it = std::find(clearVec.begin(), clearVec.end(), b);
+    if (it == clearVec.end()) return;
+    clearVec.erase(it);
+    removeBoardBubble(b);
 }

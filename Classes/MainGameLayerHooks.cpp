@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "BattleTween.h"
+#include "AllBubbles.h"
 #include "BoardBubbles.h"
 #include "BubbleAnimations.h"
 #include "MainGameLayer.h"
@@ -93,13 +94,102 @@ void MainGameLayer::gameLoading() {
 void MainGameLayer::targetBubbleFly() {
     eng::Node* panel = getChildByTag(kTagDescPanel);
     if (!panel) {
-        gameCountDownOver();
+        removeTargetDes();
         return;
     }
-    panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this, panel]() {
-        panel->removeFromParent();
-        gameCountDownOver();
-    }));
+    // The place of an icon inside the panel: its child 101, that one's child 102, then the tag.
+    auto iconStart = [this, panel](int tag) {
+        eng::Node* at = panel;
+        if (eng::Node* a = panel->getChildByTag(101))
+            if (eng::Node* b = a->getChildByTag(102))
+                if (eng::Node* c = b->getChildByTag(tag)) at = c;
+        if (at == panel) return convertToNodeSpace(panel->convertToWorldSpace(
+                                  {panel->getContentSize().width / 2, panel->getContentSize().height / 2}));
+        return convertToNodeSpace(at->getWorldPosition());
+    };
+    const bool story = m_playModel == kModeStory;
+    if (story && m_levelModel == kModelTime) {
+        eng::Sprite* clock = eng::Sprite::create("clock.png");
+        clock->setPosition(iconStart(208));
+        addChild(clock, 12);
+        eng::Vec2 to = m_clock ? convertToNodeSpace(m_clock->getWorldPosition()) : clock->getPosition();
+        clock->runAction(BattleTween::create(
+            0.5f,
+            [from = clock->getPosition(), to](eng::Node* n, float t) {
+                n->setPosition(from + (to - from) * t);
+                n->setScale(1.0f - 0.7f * t);
+            },
+            [this, clock]() {
+                clock->removeFromParent();
+                timeImgFlyFunc();
+            }));
+        return;
+    }
+    if (!story || (m_levelModel == kModelColor && m_targetVec.empty())) {
+        panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this]() { removeTargetDes(); }));
+        return;
+    }
+    m_targetIcons.clear();
+    auto addIcon = [this](eng::Node* icon, int tag, float scale, eng::Vec2 at) {
+        icon->setScale(scale);
+        icon->setPosition(at);
+        addChild(icon, 12, tag);
+        m_targetIcons.push_back(icon);
+    };
+    if (!m_targetVec.empty()) {
+        for (const STEPMAP& t : m_targetVec)
+            if (AllBubbles* b = AllBubbles::create(static_cast<BubleType>(t.type), SKILL_PLAIN, false))
+                addIcon(b, 4000 + t.type, 1.0f, iconStart(200 + t.type));
+    } else if (m_levelModel == kModelGeneral) {
+        if (AllBubbles* key = AllBubbles::create(TYPE_BULLET, SKILL_KEY, false)) addIcon(key, 4007, 1.5f, iconStart(207));
+    } else {
+        addIcon(makeAnimation(1, "xing", 0, "xing"), 4008, 1.8f, iconStart(208));
+    }
+    clearTargetBubble();
+}
+
+void MainGameLayer::clearTargetBubble() {
+    if (m_targetIcons.empty()) {
+        removeTargetDes();
+        return;
+    }
+    eng::Node* icon = m_targetIcons.front();
+    m_targetIcons.erase(m_targetIcons.begin());
+    TargetBubbleAction(icon);
+    scheduleOnce([this](float) { clearTargetBubble(); }, "clearTargetBubble", 0.3f);
+}
+
+void MainGameLayer::TargetBubbleAction(eng::Node* icon) {
+    eng::Node* goal = m_headNode ? m_headNode->getChildByTag(icon->getTag()) : nullptr;
+    const eng::Vec2 to = goal ? convertToNodeSpace(goal->getWorldPosition())
+                              : (m_headNode ? convertToNodeSpace(m_headNode->convertToWorldSpace(
+                                                  {m_headNode->getContentSize().width / 2, 50}))
+                                            : icon->getPosition());
+    const eng::Vec2 from = icon->getPosition();
+    const float s0 = icon->getScale();
+    icon->runAction(BattleTween::create(
+        0.5f,
+        [from, to, s0](eng::Node* n, float t) {
+            n->setPosition(from + (to - from) * t);
+            n->setScale(s0 + (1.0f - s0) * t);
+        },
+        [this, icon]() { removeTargetBubble(icon); }));
+}
+
+void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent(); }
+
+void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
+
+void MainGameLayer::removeTargetDes() {
+    // The start countdown of the modes comes between the panel and the battle.
+    if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
+        panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this, panel]() {
+            panel->removeFromParent();
+            gameCountDownOver();
+        }));
+        return;
+    }
+    gameCountDownOver();
 }
 
 void MainGameLayer::gameCountDownOver() {
@@ -248,6 +338,29 @@ void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::killZoomNumChange(eng::Ref*) {}
 void MainGameLayer::heroHpChange1(eng::Ref*) {}
 void MainGameLayer::lowHpAni(eng::Ref*) {}
-void MainGameLayer::offerItemPurchase(int goodsId) { eng::log("item %d: none in the bag", goodsId); }
-void MainGameLayer::reportItemUse(int goodsId, const char* code) { eng::log("UseItem %d %s", goodsId, code); }
+void MainGameLayer::offerItemPurchase(int goodsId) {
+    // The purchase dialogs of the shop come here; until then the battle stays as it is.
+    m_pendingGoods = goodsId;
+    eng::log("item %d: none in the bag", goodsId);
+}
+
+void MainGameLayer::buyOver() {
+    resumeAll();
+    skillRefresh();
+}
+
+void MainGameLayer::goShop() { pauseAll(); }
+
+void MainGameLayer::goBuyGold() {
+    if (m_pendingGoods > 0 && UserInfo::shardUserInfo()->getGoodNumByID(m_pendingGoods) > 0) buyOver();
+    else goBuyDaoju();
+}
+
+void MainGameLayer::goBuyDaoju() { buyOver(); }
+void MainGameLayer::reportItemUse(int goodsId, const char* code) { BIinfo(goodsId, code); }
+
+void MainGameLayer::BIinfo(int goodsId, const char* code) {
+    if (goodsId == 7) return;  // coins are not reported
+    eng::log("analytics UseItem %s 1", code);
+}
 void MainGameLayer::tanchuJiesuoDao() { eng::log("item bar not bought yet"); }

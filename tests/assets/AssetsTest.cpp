@@ -379,7 +379,9 @@ TEST_F(AssetsTest, EveryParticleEffectLoadsWithItsPicture) {
             EXPECT_NE(ps, nullptr) << name;
             auto doc = eng::loadPlistFile(name + ".plist");
             std::string tex = doc["textureFileName"].asString();
-            if (!tex.empty()) EXPECT_TRUE(fs::exists(built(tex))) << name << ": picture " << tex;
+            if (!tex.empty()) {
+                EXPECT_TRUE(fs::exists(built(tex))) << name << ": picture " << tex;
+            }
         }
 }
 

@@ -145,13 +145,25 @@ void writeDigitAtlas(const DigitJob& d, Text& text, const std::string& outDir) {
     int n = static_cast<int>(d.glyphs.size());
     Canvas atlas(d.itemWidth * n, d.itemHeight);
     TextStyle st;
-    st.size = l.getInt("size", static_cast<int>(d.itemHeight * 0.95f));
+    // The font's digits are narrow: draw them as large as the cell allows (drawCentred shrinks each
+    // glyph to the cell width), so numbers read as numbers and not as spaced-out letters.
+    st.size = l.getInt("size", static_cast<int>(d.itemHeight * 1.3f));
     st.fill = colourOf(l, "fill", "#ffffff");
     st.outline = colourOf(l, "outline", "#000000");
     st.outlineWidth = l.getFloat("outlinewidth", std::max(1.5f, d.itemHeight / 12.f));
     for (int i = 0; i < n; ++i) {
         Canvas cell(d.itemWidth, d.itemHeight);
-        text.drawCentred(cell, eng::utf8::encode(d.glyphs[i]), d.itemWidth / 2.f, d.itemHeight / 2.f, st, static_cast<float>(d.itemWidth));
+        // Bold: the fill once more around itself before the outline pass covers the edge.
+        TextStyle bold = st;
+        bold.outline = st.fill;
+        bold.outlineWidth = std::max(1.f, d.itemHeight / 24.f);
+        TextStyle edge = st;
+        edge.outlineWidth = st.outlineWidth + bold.outlineWidth;
+        std::string glyph = eng::utf8::encode(d.glyphs[i]);
+        while (edge.size > 8 && text.measure(glyph, edge.size) + 2 * edge.outlineWidth > d.itemWidth) --edge.size;
+        bold.size = edge.size;
+        text.drawCentred(cell, glyph, d.itemWidth / 2.f, d.itemHeight / 2.f, edge);
+        text.drawCentred(cell, glyph, d.itemWidth / 2.f, d.itemHeight / 2.f, bold);
         atlas.draw(cell, i * d.itemWidth, 0);
     }
     auto bytes = atlas.straightBytes();

@@ -79,7 +79,7 @@ TEST_F(BattleE2ETest, PlayedInTheWindowWithTouches) {
     ASSERT_GE(c.cleared, 3) << "the opening of level 1 offers a clearing shot";
 
     const char* dir = std::getenv("BUBBLE_BINARY_DIR");
-    const std::string out = std::string(dir ? dir : ".") + "/screenshots";
+    const std::string out = (dir ? std::string(dir) : dataDir) + "/screenshots";
     std::filesystem::create_directories(out);
     const int before = battle->bubblesOnBoard();
     ASSERT_TRUE(host.saveScreenshot(out + "/battle_before.png"));
@@ -96,6 +96,8 @@ TEST_F(BattleE2ETest, PlayedInTheWindowWithTouches) {
     EXPECT_LE(battle->bubblesOnBoard(), before + 1 - c.cleared);
     EXPECT_GT(battle->m_score, 0);
     EXPECT_FALSE(battle->isOver());
+    director()->reset();
+    host.close();
 }
 
 }  // namespace

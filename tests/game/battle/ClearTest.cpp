@@ -149,3 +149,24 @@ TEST_F(ClearTest, EmptyCeilingRowDropsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClearTest, CeilingSearchKeepsWhatHangsAndDropsIslands) {
+    // (1, 0) hangs from (0, 0), (2, 1) hangs from (1, 0) by its diagonal; the pair in row 3
+    // touches nothing above. The first advance rebuilds the lists and drops the island.
+    ASSERT_TRUE(startBattle({"R.........", "R.........", ".R........", "....BB...."}, false));
+    seconds(0.7f);
+    ASSERT_EQ(battle->m_linkRow, 0);
+    for (RowCol rc : {RowCol{0, 0}, RowCol{1, 0}, RowCol{2, 1}}) {
+        ASSERT_NE(battle->bubbleAt(rc), nullptr) << rc.row << "," << rc.col;
+        EXPECT_TRUE(battle->bubbleAt(rc)->getLinkHead());
+    }
+    EXPECT_EQ(battle->bubbleAt({3, 4}), nullptr);
+    EXPECT_EQ(battle->bubbleAt({3, 5}), nullptr);
+    EXPECT_EQ(battle->m_fallCount, 2);
+    EXPECT_EQ(battle->m_boardRow, 3);
+    EXPECT_EQ(battle->m_allRow, 2);
+}
+
+}  // namespace

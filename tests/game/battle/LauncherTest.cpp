@@ -121,3 +121,21 @@ TEST_F(LauncherTest, ItemsTurnAPlainReadyBubbleSpecial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, TutorialSlotsHoldTheFirstFourItemsForFree) {
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP", "YYGGPPRRBB"}, true, /*level=*/1));
+    ASSERT_TRUE(waitReady());
+    eng::Node* slot = battle->m_skillSlots[0];
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->getTag(), 3001);
+    EXPECT_EQ(slot->getChildByTag(203), nullptr) << "no counts on tutorial levels";
+    tap(slot->convertToWorldSpace({slot->getContentSize().width / 2, slot->getContentSize().height / 2}));
+    EXPECT_EQ(battle->m_readyBubble->getBubbleType(), TYPE_NO);
+    EXPECT_EQ(battle->m_readyBubble->getBubbleSkill(), SKILL_MAGNETIC);
+    EXPECT_EQ(UserInfo::shardUserInfo()->getGoodNumByID(1), 0);
+    EXPECT_EQ(battle->m_shotBubble, nullptr) << "a slot tap is not a shot";
+}
+
+}  // namespace

@@ -52,7 +52,11 @@ TEST_F(SceneTest, DescriptionPanelTakesTheFirstTouchThenTheBattleStarts) {
     EXPECT_TRUE(battle->m_descTouched);
     touchUp({320, 500});
     EXPECT_FALSE(battle->m_descShown);
-    seconds(0.3f);
+    // A general level flies its key icon to the header, then the panel drops away.
+    EXPECT_NE(battle->getChildByTag(4007), nullptr);
+    EXPECT_FALSE(battle->m_canTouch);
+    seconds(1.0f);
+    EXPECT_EQ(battle->getChildByTag(4007), nullptr);
     EXPECT_TRUE(battle->m_canTouch);
     EXPECT_TRUE(battle->m_isMoving);
     EXPECT_EQ(battle->getChildByTag(MainGameLayer::kTagDescPanel), nullptr);
@@ -168,6 +172,30 @@ TEST_F(SceneTest, MissingFormationGivesAnEmptyBoardAndNoCrash) {
     seconds(1);
     EXPECT_EQ(layer->bubblesOnBoard(), 0);
     EXPECT_TRUE(logged("gave an empty board"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTest, ALandedShotIsResolvedUnderABlockingLayer) {
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP", "YYGGPPRRBB"}));
+    ASSERT_TRUE(waitReady());
+    touchDown(band());
+    touchUp(band());
+    for (int i = 0; i < 60 && battle->m_isFlying; ++i) frames(1);
+    ASSERT_FALSE(battle->m_isFlying);
+    eng::Node* block = battle->m_diNode->getChildByTag(MainGameLayer::kTagBlockLayer);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(battle->m_isMoving) << "the board stops creeping while the shot resolves";
+    // Even with the battle taking touches, a touch on the launcher is held by the layer: no swap.
+    battle->setTouchEnabled(true);
+    BoardBubbles* ready = battle->m_readyBubble;
+    tap(battle->m_diNode->convertToWorldSpace(ready->getPosition()));
+    EXPECT_EQ(battle->m_readyBubble, ready);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(battle->m_diNode->getChildByTag(MainGameLayer::kTagBlockLayer), nullptr);
+    EXPECT_TRUE(battle->m_isMoving);
 }
 
 }  // namespace

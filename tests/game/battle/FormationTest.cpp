@@ -1,0 +1,66 @@
+// Formation cells on the board: the cell codes, the zombie codes drawn from the colours, bad files.
+#include "BattleFixture.h"
+#include "engine/layout/LayoutReader.h"
+#include "MainGameLayerLoader.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+class FormationTest : public BattleFixture {};
+
+TEST_F(FormationTest, CellCodes) {
+    MainGameLayer* l = MainGameLayer::create();
+    struct Case {
+        int mode, model, value, code;
+    } cases[] = {
+        {MainGameLayer::kModeStory, 0, 1, TYPE_YELLOW},
+        {MainGameLayer::kModeStory, 0, -4, TYPE_YELLOW},
+        {MainGameLayer::kModeStory, 0, 6, TYPE_WHITE},
+        {MainGameLayer::kModeStory, 0, 7, SKILL_KEY},
+        {MainGameLayer::kModeStory, 1, 7, 0},  // keys only on general levels
+        {MainGameLayer::kModeEndless, 0, 7, 0},
+        {MainGameLayer::kModeStory, 0, -2, SKILL_BOMBBLT},
+        {MainGameLayer::kModeCounter, 0, -2, TYPE_YELLOW},
+        {MainGameLayer::kModeCounter, 0, -16, TYPE_YELLOW},  // a wrench is a yellow bubble in counter-attack
+        {MainGameLayer::kModeStory, 0, -16, SKILL_BANZI},
+        {MainGameLayer::kModeStory, 0, -6, 0},
+        {MainGameLayer::kModeCounter, 0, -13, SKILL_YOULIAO_BOARD},
+        {MainGameLayer::kModeStory, 0, -19, SKILL_BLOOD_BOARD},
+        {MainGameLayer::kModeStory, 0, -20, 0},  // unknown values are empty cells
+        {MainGameLayer::kModeStory, 0, 8, 0},
+        {MainGameLayer::kModeStory, 0, 2147483647, 0},
+    };
+    for (const Case& c : cases) {
+        l->m_playModel = c.mode;
+        l->m_levelModel = c.model;
+        EXPECT_EQ(l->convertBubbleType(c.value), c.code) << c.value << " mode " << c.mode;
+    }
+}
+
+TEST_F(FormationTest, ZombieCodesCountSixCellsPerZombieRedRoundedUp) {
+    ASSERT_TRUE(startBattle({"RRRRRRYYYY", "Y.BBB....."}, false));
+    EXPECT_EQ(battle->m_zoomCodes, std::vector<int>{100}) << "6 red: one; 5 yellow, 3 blue: none";
+    EXPECT_EQ(battle->m_zhenlieRows, 2);
+}
+
+TEST_F(FormationTest, ThreeRedCellsStillGiveOneZombie) {
+    ASSERT_TRUE(startBattle({"RRR.......", "..B......."}, false));
+    EXPECT_EQ(battle->m_zoomCodes, std::vector<int>{100});
+}
+
+TEST_F(FormationTest, ALayoutWithoutTheBoardNodesIsRefusedQuietly) {
+    MainGameLayerLoader::registerLoader();
+    eng::LayoutReader reader;
+    eng::Node* root = reader.readNodeGraphFromString(
+        R"({"format": 1, "root": {"kind": "layer", "class": "BubbleGameScene"}})", nullptr, {}, "bare");
+    auto* layer = dynamic_cast<MainGameLayer*>(root);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->m_diNode, nullptr);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    runScene(scene);
+    frames(60);  // no board, no launcher, no crash
+    EXPECT_EQ(layer->bubblesOnBoard(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The headless simulation behind the CLI: shots by angle and by touch, the board as text rows.
+#include "BattleFixture.h"
+#include "BattleSimulation.h"
+
+namespace {
+
+class SimulationTest : public BattleFixture {};
+
+TEST_F(SimulationTest, ShotsByAngleAndTouchReportTheirEventsAndTheBoard) {
+    writeFormation(kFormation, {"RRBBYYGGPP", "YYGGPPRRBB", "BBaK$RYYGG"});
+    BattleSimulation sim;
+    BattleStart start;
+    start.level = 30;
+    start.formation = kFormation;
+    ASSERT_TRUE(sim.start(start));
+    const std::string board = sim.boardText();
+    EXPECT_NE(board.find("  0 R R B B Y Y G G P P\n"), std::string::npos) << board;
+    EXPECT_NE(board.find("  1  Y Y G G P P R R B B\n"), std::string::npos) << board;
+    EXPECT_NE(board.find("  2 B B a K $ R Y Y G G\n"), std::string::npos) << board;
+
+    BattleSimulation::ShotReport a = sim.shootAngle(90);
+    EXPECT_EQ(a.index, 1);
+    EXPECT_EQ(a.how, "angle 90.0");
+    EXPECT_FALSE(a.lost);
+    EXPECT_NE(a.board, board) << "the shot is on the board or cleared something";
+    BattleSimulation::ShotReport t = sim.shootTouch(sim.battle()->launcherWorldPos() + eng::Vec2{-200, 300});
+    EXPECT_EQ(t.index, 2);
+    EXPECT_EQ(t.how.rfind("touch (", 0), 0u);
+    EXPECT_EQ(sim.shotsFired(), 2);
+}
+
+TEST_F(SimulationTest, BotClearsASmallFormation) {
+    writeFormation(kFormation, {"RRBBYYGGPP", "YYGGPPRRBB", "BBPPRRYYGG", "RRBBYYGGPP"});
+    BattleSimulation sim;
+    BattleStart start;
+    start.level = 30;
+    start.formation = kFormation;
+    ASSERT_TRUE(sim.start(start));
+    auto shots = sim.playBot(120);
+    EXPECT_TRUE(sim.isCleared()) << sim.boardText();
+    int cleared = 0;
+    for (const auto& s : shots) cleared += s.cleared + s.fallen;
+    EXPECT_GE(cleared, 40);
+}
+
+}  // namespace
