@@ -61,7 +61,7 @@ void Menu::setSelected(MenuItem* item) {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !isTouchableInTree(this)) return false;
+    if (tracking_ || !acceptsTouches(this, enabled_)) return false;
     MenuItem* item = itemAt(touch->getLocation());
     if (!item || !isPointInsideClippingAncestors(this, touch->getLocation())) return false;
     tracking_ = true;
