@@ -79,7 +79,8 @@ void Menu::onTouchEnded(Touch* touch) {
     RefPtr<Menu> keepAlive(this);
     // Only the item the finger still rests on fires.
     MenuItem* item = itemAt(touch->getLocation());
-    bool fire = item && item == selected_ && enabled_ && isPointInsideClippingAncestors(this, touch->getLocation());
+    bool fire = item && item == selected_ && acceptsTouches(this, enabled_) &&
+                isPointInsideClippingAncestors(this, touch->getLocation());
     setSelected(nullptr);
     if (fire) item->activate();
 }
