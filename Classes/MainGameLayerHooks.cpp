@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/services/Audio.h"
+#include "engine/sprite/Scale9Sprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/LabelText.h"
@@ -79,10 +80,13 @@ void MainGameLayer::gameLoading() {
     addChild(cover, 10, kTagLoadingCover);
     setPassEnabled(false);
     // The level description panel; the modes fill in their own text.
-    auto* panel = eng::ColorLayer::create(eng::Color4B(40, 60, 90, 230), 520, 300);
+    eng::Node* panel = eng::Scale9Sprite::create("kuang_two.png");
+    panel->setContentSize({520, 300});
+    panel->setAnchorPoint({0, 0});
     panel->setPosition({(win.width - 520) / 2, (win.height - 300) / 2});
     if (eng::Node* text = eng::createTextLabel(m_playModel == kModeStory ? eng::format("第%d关", m_level) : "无尽模式",
                                                "", 40)) {
+        text->setColor({110, 60, 20});
         text->setPosition({260, 150});
         panel->addChild(text);
     }
