@@ -26,37 +26,6 @@ BattleTween* BattleTween::moveBy(float duration, Vec2 delta, Done done) {
         std::move(done));
 }
 
-BattleTween* BattleTween::bezierTo(float duration, Vec2 c1, Vec2 c2, Vec2 end, Done done) {
-    auto start = std::make_shared<Vec2>();
-    auto started = std::make_shared<bool>(false);
-    return create(
-        duration,
-        [start, started, c1, c2, end](Node* n, float t) {
-            if (!*started) {
-                *start = n->getPosition();
-                *started = true;
-            }
-            float u = 1 - t;
-            n->setPosition(*start * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t));
-        },
-        std::move(done));
-}
-
-BattleTween* BattleTween::scaleTo(float duration, float scale, Done done) {
-    auto from = std::make_shared<float>(0.f);
-    auto started = std::make_shared<bool>(false);
-    return create(
-        duration,
-        [from, started, scale](Node* n, float t) {
-            if (!*started) {
-                *from = n->getScale();
-                *started = true;
-            }
-            n->setScale(*from + (scale - *from) * t);
-        },
-        std::move(done));
-}
-
 void BattleTween::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_ = false;

@@ -1,6 +1,8 @@
 #pragma once
-// A timed action driven by a function of progress, with a completion call: the battle's moves,
-// curves and pulses are all of this shape. It pauses and stops with its node like any action.
+// A timed action driven by a function of progress, with a completion call. The battle keeps it for
+// moves applied as increments (the board's row moves, the item bar's slides, the match nudges), which
+// add up when several run on one node at once; the engine's MoveBy sets start + delta * t instead.
+// Everything else uses the engine's actions.
 #include <functional>
 
 #include "engine/action/Action.h"
@@ -14,9 +16,6 @@ public:
     static BattleTween* create(float duration, Apply apply, Done done = {});
     // Moves the node by delta over the duration (linear), then calls done.
     static BattleTween* moveBy(float duration, eng::Vec2 delta, Done done = {});
-    // Cubic Bezier from the node's position with two control points (the swap flights).
-    static BattleTween* bezierTo(float duration, eng::Vec2 c1, eng::Vec2 c2, eng::Vec2 end, Done done = {});
-    static BattleTween* scaleTo(float duration, float scale, Done done = {});
 
     void startWithTarget(eng::Node* target) override;
     void update(float t) override;

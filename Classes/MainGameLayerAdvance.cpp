@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BattleTween.h"
+#include "engine/action/Actions.h"
 #include "BoardBubbles.h"
 #include "MainGameLayer.h"
 #include "engine/base/Log.h"
@@ -147,10 +148,8 @@ bool MainGameLayer::testEndLine(bool duringCreep) {
         const bool warn = m_allRow >= m_linkRow && b - kWarnMargin < e;
         if (warn && !m_warnLine->isVisible()) {
             m_warnLine->setVisible(true);
-            m_warnLine->runAction(BattleTween::create(0.6f, [](eng::Node* n, float t) {
-                float a = t < 0.5f ? 1 - t * 2 : (t - 0.5f) * 2;
-                n->setOpacity(static_cast<uint8_t>(255 * a));
-            }));
+            m_warnLine->setOpacity(255);
+            m_warnLine->runAction(eng::Sequence::create(eng::FadeTo::create(0.3f, 0), eng::FadeTo::create(0.3f, 255)));
         } else if (!warn) {
             m_warnLine->setVisible(false);
         }

@@ -170,6 +170,9 @@ void MainGameLayer::getCurLvModel() {
         model = kModelGeneral;
     }
     m_levelModel = model;
+    // The step counter and the clock frame belong to their own models.
+    if (m_stepbg) m_stepbg->setVisible(model == kModelStep);
+    if (m_clock) m_clock->setVisible(model == kModelTime);
     if (found < 0) {
         if (m_stepbg) m_stepbg->setVisible(false);
         if (m_clock) m_clock->setVisible(false);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BattleTween.h"
+#include "engine/action/Actions.h"
 #include "BoardBubbles.h"
 #include "MainGameLayer.h"
 #include "engine/base/Log.h"
@@ -229,12 +230,11 @@ void MainGameLayer::removeBoardBubble(BoardBubbles* b) {
 }
 
 void MainGameLayer::removeBubbleAction(BoardBubbles* b) {
-    b->runAction(BattleTween::create(
-        0.2f, [](eng::Node* n, float t) { n->setScale(1.0f + 0.3f * t); },
-        [this, b]() {
-            callbackSpineAction(b);
-            b->removeFromParent();
-        }));
+    b->setScale(1.0f);
+    b->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.3f), eng::CallFunc::create([this, b]() {
+                                           callbackSpineAction(b);
+                                           b->removeFromParent();
+                                       })));
 }
 
 void MainGameLayer::addMusicByTypeAndCombin(BubbleSkill s, int cleared, int combo) {
@@ -261,11 +261,8 @@ void MainGameLayer::lianjiTx(int combo) {
     sp->setPosition({win.width / 2, win.height / 2});
     sp->setScale(2.0f);
     addChild(sp, 50);
-    sp->runAction(BattleTween::scaleTo(0.3f, 1.0f, [sp]() {
-        sp->runAction(BattleTween::create(0.5f, {}, [sp]() {
-            sp->runAction(BattleTween::scaleTo(0.3f, 0.2f, [sp]() { sp->removeFromParent(); }));
-        }));
-    }));
+    sp->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.0f), eng::DelayTime::create(0.5f),
+                                        eng::ScaleTo::create(0.3f, 0.2f), eng::RemoveSelf::create()));
 }
 
 void MainGameLayer::execOver() {

@@ -3,7 +3,7 @@
 // sounds and reports. Each hook does the least the board needs until its own part fills it.
 #include <algorithm>
 
-#include "BattleTween.h"
+#include "engine/action/Actions.h"
 #include "AllBubbles.h"
 #include "BoardBubbles.h"
 #include "BubbleAnimations.h"
@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/services/Audio.h"
+#include "engine/sprite/Scale9Sprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/LabelText.h"
@@ -79,10 +80,13 @@ void MainGameLayer::gameLoading() {
     addChild(cover, 10, kTagLoadingCover);
     setPassEnabled(false);
     // The level description panel; the modes fill in their own text.
-    auto* panel = eng::ColorLayer::create(eng::Color4B(40, 60, 90, 230), 520, 300);
+    eng::Node* panel = eng::Scale9Sprite::create("kuang_two.png");
+    panel->setContentSize({520, 300});
+    panel->setAnchorPoint({0, 0});
     panel->setPosition({(win.width - 520) / 2, (win.height - 300) / 2});
     if (eng::Node* text = eng::createTextLabel(m_playModel == kModeStory ? eng::format("第%d关", m_level) : "无尽模式",
                                                "", 40)) {
+        text->setColor({110, 60, 20});
         text->setPosition({260, 150});
         panel->addChild(text);
     }
@@ -113,20 +117,17 @@ void MainGameLayer::targetBubbleFly() {
         clock->setPosition(iconStart(208));
         addChild(clock, 12);
         eng::Vec2 to = m_clock ? convertToNodeSpace(m_clock->getWorldPosition()) : clock->getPosition();
-        clock->runAction(BattleTween::create(
-            0.5f,
-            [from = clock->getPosition(), to](eng::Node* n, float t) {
-                n->setPosition(from + (to - from) * t);
-                n->setScale(1.0f - 0.7f * t);
-            },
-            [this, clock]() {
+        clock->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.3f)),
+            eng::CallFunc::create([this, clock]() {
                 clock->removeFromParent();
                 timeImgFlyFunc();
-            }));
+            })));
         return;
     }
     if (!story || (m_levelModel == kModelColor && m_targetVec.empty())) {
-        panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this]() { removeTargetDes(); }));
+        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
+                                               eng::CallFunc::create([this]() { removeTargetDes(); })));
         return;
     }
     m_targetIcons.clear();
@@ -165,15 +166,9 @@ void MainGameLayer::TargetBubbleAction(eng::Node* icon) {
                               : (m_headNode ? convertToNodeSpace(m_headNode->convertToWorldSpace(
                                                   {m_headNode->getContentSize().width / 2, 50}))
                                             : icon->getPosition());
-    const eng::Vec2 from = icon->getPosition();
-    const float s0 = icon->getScale();
-    icon->runAction(BattleTween::create(
-        0.5f,
-        [from, to, s0](eng::Node* n, float t) {
-            n->setPosition(from + (to - from) * t);
-            n->setScale(s0 + (1.0f - s0) * t);
-        },
-        [this, icon]() { removeTargetBubble(icon); }));
+    icon->runAction(
+        eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 1.0f)),
+                              eng::CallFunc::create([this, icon]() { removeTargetBubble(icon); })));
 }
 
 void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent(); }
@@ -183,10 +178,11 @@ void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
 void MainGameLayer::removeTargetDes() {
     // The start countdown of the modes comes between the panel and the battle.
     if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
-        panel->runAction(BattleTween::moveBy(0.2f, {0, -200}, [this, panel]() {
-            panel->removeFromParent();
-            gameCountDownOver();
-        }));
+        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
+                                               eng::CallFunc::create([this, panel]() {
+                                                   panel->removeFromParent();
+                                                   gameCountDownOver();
+                                               })));
         return;
     }
     gameCountDownOver();

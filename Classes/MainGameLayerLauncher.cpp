@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "BattleTween.h"
+#include "engine/action/Actions.h"
 #include "BoardBubbles.h"
 #include "HCSVFile.h"
 #include "MainGameLayer.h"
@@ -263,8 +263,9 @@ void MainGameLayer::swapWaitToReady() {
     m_waitBubble->setScale(0.8f);
     const Vec2 r = readyPos(), w = waitPos();
     const float midY = (r.y + w.y) / 2;
-    m_readyBubble->runAction(BattleTween::bezierTo(0.5f, {w.x, midY + 10}, r, r, [this]() { swapBubbleOver(); }));
-    m_waitBubble->runAction(BattleTween::bezierTo(0.5f, {r.x, midY - 10}, w, w));
+    m_readyBubble->runAction(eng::Sequence::create(eng::BezierTo::create(0.5f, {{w.x, midY + 10}, r, r}),
+                                                   eng::CallFunc::create([this]() { swapBubbleOver(); })));
+    m_waitBubble->runAction(eng::BezierTo::create(0.5f, {{r.x, midY - 10}, w, w}));
     updateGlow(kTagReadyGlow, m_readyBubble, r);
     updateGlow(kTagWaitGlow, m_waitBubble, w);
 }
@@ -385,8 +386,10 @@ bool MainGameLayer::touchOnItem(Vec2 world) {
         if (button.containsPoint(local)) {
             if (!user->getBuyDaoJuLan()) {
                 tanchuJiesuoDao();
-            } else if (!m_itemBarOpen) {
-                m_itemBar->runAction(BattleTween::moveBy(0.3f, {-405, 0}, [this]() { m_itemBarOpen = true; }));
+            } else if (!m_itemBarOpen && m_itemBar->getNumberOfRunningActions() == 0) {
+                // A second tap while the bar slides would send it past its place.
+                m_itemBar->runAction(eng::Sequence::create(eng::MoveBy::create(0.3f, {-405, 0}),
+                                                           eng::CallFunc::create([this]() { m_itemBarOpen = true; })));
             }
             return true;
         }
@@ -397,7 +400,7 @@ bool MainGameLayer::touchOnItem(Vec2 world) {
 void MainGameLayer::closeItemBar() {
     m_itemBarOpen = false;
     m_itemBarDragged = false;
-    if (m_itemBar) m_itemBar->runAction(BattleTween::moveBy(0.3f, {405, 0}));
+    if (m_itemBar) m_itemBar->runAction(eng::MoveBy::create(0.3f, {405, 0}));
     if (m_itemContainer) m_itemContainer->setPosition({0, 0});
 }
 

@@ -138,4 +138,24 @@ TEST_F(LauncherTest, TutorialSlotsHoldTheFirstFourItemsForFree) {
     EXPECT_EQ(battle->m_shotBubble, nullptr) << "a slot tap is not a shot";
 }
 
+TEST_F(LauncherTest, ItemBarOpensOnceThoughTappedTwiceWhileSliding) {
+    UserInfo::shardUserInfo()->setBuyDaoJuLan(true);
+    ASSERT_TRUE(startBattle({"RB........"}));
+    ASSERT_TRUE(waitReady());
+    eng::Node* bar = battle->m_itemBar;
+    ASSERT_NE(bar, nullptr);
+    const float closedX = bar->getPositionX();
+    auto button = [bar]() { return bar->convertToWorldSpace({25, bar->getContentSize().height / 2}); };
+    tap(button());
+    frames(3);
+    tap(button());  // still sliding: ignored
+    seconds(0.5f);
+    EXPECT_TRUE(battle->m_itemBarOpen);
+    EXPECT_NEAR(bar->getPositionX(), closedX - 405, 0.5f);
+    tap(button());  // a tap while open closes it again
+    seconds(0.5f);
+    EXPECT_FALSE(battle->m_itemBarOpen);
+    EXPECT_NEAR(bar->getPositionX(), closedX, 0.5f);
+}
+
 }  // namespace
