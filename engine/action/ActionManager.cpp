@@ -36,8 +36,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::stopSlot(Entry& e, std::size_t index) {
-    RefPtr<Action> keep = std::move(e.actions[index]);
-    e.actions[index].reset();
+    RefPtr<Action> keep = std::move(e.actions[index]);  // leaves the slot null until purge()
     dirty_ = true;
     keep->stop();
 }

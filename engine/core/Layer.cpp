@@ -5,23 +5,23 @@
 
 namespace eng {
 
-Scene* Scene::create() { return autoreleaseInitialized(new Scene()); }
-
-bool Scene::init() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+namespace {
+// Scenes and layers cover the window, placed by their bottom-left corner.
+bool coverWindow(Node* node) {
+    node->setIgnoreAnchorPointForPosition(true);
+    node->setAnchorPoint({0.5f, 0.5f});
+    node->setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
+}  // namespace
+
+Scene* Scene::create() { return autoreleaseInitialized(new Scene()); }
+
+bool Scene::init() { return coverWindow(this); }
 
 Layer* Layer::create() { return autoreleaseInitialized(new Layer()); }
 
-bool Layer::init() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
-    return true;
-}
+bool Layer::init() { return coverWindow(this); }
 
 Layer::~Layer() {
     Director* d = Director::getInstance();

@@ -95,8 +95,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::detachChild(std::size_t index, bool doCleanup) {
-    Node* child = children_[index];
+void Node::detachChild(Node* child, bool doCleanup) {
     // Keep the child alive through onExit and cleanup, which may run game callbacks.
     RefPtr<Node> keep(child);
     if (running_ && child->running_) child->onExit();
@@ -111,9 +110,7 @@ void Node::detachChild(std::size_t index, bool doCleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+    if (std::find(children_.begin(), children_.end(), child) != children_.end()) detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

@@ -37,7 +37,6 @@ public:
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
-    void setParent(Node* parent) { parent_ = parent; }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
@@ -55,8 +54,6 @@ public:
     const std::string& getName() const { return name_; }
     void setZOrder(int z);
     int getZOrder() const { return zOrder_; }
-    void setLocalZOrder(int z) { setZOrder(z); }
-    int getLocalZOrder() const { return zOrder_; }
 
     // --- transform ----------------------------------------------------------------------------
     virtual void setPosition(Vec2 p) { position_ = p; transformDirty_ = true; }
@@ -175,7 +172,8 @@ public:
 protected:
     void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int z, int tag);
-    void detachChild(std::size_t index, bool cleanup);
+    // Takes a child out: onExit, clean-up, then the parent's reference goes.
+    void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;

@@ -106,15 +106,12 @@ void Scheduler::unscheduleUpdate(const void* target) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     Entry* e = find(target);
-    if (!e) return;
-    detach(*e);
-    dirty_ = true;
+    if (e) detach(*e);
 }
 
 void Scheduler::unscheduleAll() {
     for (auto& e : entries_)
         if (!e->detached) detach(*e);
-    dirty_ = true;
 }
 
 void Scheduler::setTargetPaused(const void* target, bool paused) {

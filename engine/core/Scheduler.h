@@ -32,7 +32,8 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Scheduling a key the target already has changes its interval, repeat and delay in place.
+    // Scheduling a key the target already has changes its interval, repeat and callback in place; the
+    // time it has accumulated and a pending first delay stay as they are.
     // repeat = number of extra firings after the first (kRepeatForever for endless timers).
     void schedule(const void* target, const std::string& key, TimerCallback cb, float interval,
                   unsigned repeat = kRepeatForever, float delay = 0, bool paused = false);

@@ -71,7 +71,7 @@ const BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile) 
             logError("LabelBMFont: %s: %s", fntFile.c_str(), error.c_str());
             config.reset();
         } else {
-            std::string dir = fntFile.find('/') == std::string::npos ? "" : fntFile.substr(0, fntFile.rfind('/') + 1);
+            std::string dir = directoryOf(fntFile);
             for (const auto& p : config->pageFiles_) {
                 Texture2D* t = p.empty() ? nullptr : TextureCache::getInstance()->addImage(dir + p);
                 if (!t) {

@@ -269,7 +269,7 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
                                if (!parsed) return nullptr;
                                auto config = std::make_shared<ParticleConfig>(*parsed);
                                config->path = full;
-                               config->directory = full.substr(0, full.find_last_of('/') + 1);
+                               config->directory = directoryOf(full);
                                return config;
                            });
 }

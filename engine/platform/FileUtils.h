@@ -37,4 +37,8 @@ private:
     std::string writable_;
 };
 
+// The directory part of a path with its trailing '/' ("" for a bare name): pictures named by a
+// sheet, font, atlas or particle file are looked up next to it.
+inline std::string directoryOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+
 }  // namespace eng

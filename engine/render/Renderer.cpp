@@ -7,11 +7,6 @@
 namespace eng {
 
 namespace {
-bool sameClip(const ClipState& a, const ClipState& b) {
-    return a.scissor == b.scissor && (!a.scissor || a.scissorRect == b.scissorRect) &&
-           a.stencilDepth == b.stencilDepth && a.writingStencil == b.writingStencil &&
-           a.alphaThreshold == b.alphaThreshold;
-}
 Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
     float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
@@ -72,14 +67,13 @@ void Renderer::drawTriangles(Texture2D* tex, const Vertex* v, std::size_t n, con
         logError("Renderer: %zu vertices in one call; drawn nothing", n);
         return;
     }
-    ClipState clip = clipState();
+    // The clip state needs no comparing: every scissor and stencil step submits the pending batch first.
     bool fits = pending_.vertices.size() + n <= 0xFFFF;
-    if (hasPending_ && (pending_.texture != tex || pending_.blend != blend || !sameClip(pending_.clip, clip) || !fits))
-        flush();
+    if (hasPending_ && (pending_.texture != tex || pending_.blend != blend || !fits)) flush();
     if (!hasPending_) {
         pending_.texture = tex;
         pending_.blend = blend;
-        pending_.clip = clip;
+        pending_.clip = clipState();
         hasPending_ = true;
     }
     auto base = static_cast<uint16_t>(pending_.vertices.size());

@@ -16,7 +16,7 @@ void SkeletonAnimation::loadPageTextures() {
     pageTextures_.clear();
     if (!atlas_) return;
     auto* cache = TextureCache::getInstance();
-    std::string dir = atlas_->path().substr(0, atlas_->path().find_last_of('/') + 1);
+    std::string dir = directoryOf(atlas_->path());
     for (const AtlasPage& page : atlas_->pages()) {
         // Pages live next to their atlas; the search paths are the fallback.
         std::string nextToAtlas = dir.empty() ? std::string() : dir + page.file;

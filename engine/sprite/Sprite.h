@@ -45,7 +45,6 @@ public:
     void setSpriteFrame(SpriteFrame* frame) { setDisplayFrame(frame); }
     // By name; a missing name logs and leaves the sprite as it was.
     void setSpriteFrame(const std::string& name);
-    void setDisplayFrameWithName(const std::string& name) { setSpriteFrame(name); }
     bool isFrameDisplayed(SpriteFrame* frame) const;
     // The displayed frame as a new frame object (texture, rectangle, rotation, offset, original size).
     SpriteFrame* getDisplayFrame() const;
@@ -64,8 +63,6 @@ public:
     void setFlipY(bool f) { flipY_ = f; }
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
-    void setFlippedX(bool f) { setFlipX(f); }
-    void setFlippedY(bool f) { setFlipY(f); }
 
     // The quad this sprite draws, in its own space (trim offset and flips applied).
     LocalQuad localQuad() const;

@@ -9,11 +9,6 @@ namespace eng {
 
 namespace {
 
-std::string directoryOf(const std::string& file) {
-    auto slash = file.find_last_of('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 std::string textureNameFor(const std::string& plist, const PlistValue& root) {
     std::string name = root["metadata"]["textureFileName"].asString();
     if (name.empty()) {

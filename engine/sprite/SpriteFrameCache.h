@@ -23,7 +23,6 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null when missing (no log: callers look up first and load the sheet when needed).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    SpriteFrame* spriteFrameByName(const std::string& name) const { return getSpriteFrameByName(name); }
     // Removes the frames this sheet set; a name another sheet loaded later stays with that sheet.
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrameByName(const std::string& name);

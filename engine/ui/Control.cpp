@@ -78,7 +78,7 @@ void Control::onExit() {
 }
 
 bool Control::onTouchBegan(Touch* touch) {
-    if (pushed_ || !enabled_ || !isTouchableInTree(this) || !isTouchInside(touch)) return false;
+    if (pushed_ || !acceptsTouches(this, enabled_) || !isTouchInside(touch)) return false;
     pushed_ = true;
     setHighlighted(true);
     sendActionsForControlEvents(ControlEvent::TouchDown);
@@ -105,8 +105,7 @@ void Control::onTouchEnded(Touch* touch) {
     if (!pushed_) return;
     pushed_ = false;
     setHighlighted(false);
-    // A button hidden or disabled while held does not fire.
-    bool fires = isTouchInside(touch) && enabled_ && isTouchableInTree(this);
+    bool fires = isTouchInside(touch) && acceptsTouches(this, enabled_);
     sendActionsForControlEvents(fires ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
 }
 

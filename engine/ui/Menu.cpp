@@ -61,7 +61,7 @@ void Menu::setSelected(MenuItem* item) {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !isTouchableInTree(this)) return false;
+    if (tracking_ || !acceptsTouches(this, enabled_)) return false;
     MenuItem* item = itemAt(touch->getLocation());
     if (!item || !isPointInsideClippingAncestors(this, touch->getLocation())) return false;
     tracking_ = true;
@@ -79,7 +79,8 @@ void Menu::onTouchEnded(Touch* touch) {
     RefPtr<Menu> keepAlive(this);
     // Only the item the finger still rests on fires.
     MenuItem* item = itemAt(touch->getLocation());
-    bool fire = item && item == selected_ && enabled_ && isPointInsideClippingAncestors(this, touch->getLocation());
+    bool fire = item && item == selected_ && acceptsTouches(this, enabled_) &&
+                isPointInsideClippingAncestors(this, touch->getLocation());
     setSelected(nullptr);
     if (fire) item->activate();
 }

@@ -12,6 +12,10 @@ constexpr int kScrollViewTouchPriority = 0;
 // A widget claims touches only while it is in the running tree and it and every ancestor are visible.
 inline bool isTouchableInTree(const Node* node) { return node->isRunning() && node->isVisibleInTree(); }
 
+// Menus and buttons also need to be enabled, both to claim a touch and to fire when it ends: one
+// hidden or disabled while the finger is down does not fire.
+inline bool acceptsTouches(const Node* widget, bool enabled) { return enabled && isTouchableInTree(widget); }
+
 // True unless an enclosing clipping scroll view hides the world point: a button scrolled out of
 // view must not take touches.
 bool isPointInsideClippingAncestors(const Node* node, Vec2 world);

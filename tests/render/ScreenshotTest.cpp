@@ -47,8 +47,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         purge();
-        savedPaths_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(dataDir, true);
+        addAssetDir(dataDir);
         if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here (SDL_VIDEODRIVER=offscreen)";
         ASSERT_EQ(host.viewport().width, 640);
         ASSERT_EQ(director()->getWinSize(), Size(640, 960));
@@ -57,7 +56,6 @@ protected:
         director()->reset();
         host.close();
         EngineTest::TearDown();
-        FileUtils::getInstance()->setSearchPaths(savedPaths_);
         purge();
     }
     static void purge() {
@@ -80,9 +78,6 @@ protected:
     }
 
     SdlHost host;
-
-private:
-    std::vector<std::string> savedPaths_;
 };
 
 namespace {

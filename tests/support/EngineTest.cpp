@@ -58,6 +58,14 @@ void EngineTest::TearDown() {
     eng::setLogSink(previousSink_);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
+    if (savedSearchPaths_) eng::FileUtils::getInstance()->setSearchPaths(*savedSearchPaths_);
+    savedSearchPaths_.reset();
+}
+
+void EngineTest::addAssetDir(const std::string& dir) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    if (!savedSearchPaths_) savedSearchPaths_ = files->getSearchPaths();
+    files->addSearchPath(dir, true);
 }
 
 eng::Scene* EngineTest::runScene(eng::Scene* scene) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ protected:
     // True when some captured log line contains the text.
     bool logged(const std::string& text) const;
 
+    // Puts `dir` first in the asset search paths for this test; TearDown puts the old paths back.
+    void addAssetDir(const std::string& dir);
+
     std::shared_ptr<eng::FakeClock> clock;
     std::vector<std::string> logLines;  // worker threads may add lines: read them through logged()
     mutable std::mutex logMutex;
@@ -54,6 +58,7 @@ protected:
 
 private:
     std::shared_ptr<eng::Clock> previousClock_;
+    std::optional<std::vector<std::string>> savedSearchPaths_;
     eng::LogSink previousSink_;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/Layer.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/layout/LayoutReader.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
@@ -86,8 +85,7 @@ protected:
         EngineTest::SetUp();
         layoutErrorsFailTest = false;  // these tests read faulty layouts on purpose
         g_events = &events;
-        savedPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(std::string(BUBBLE_TEST_SOURCE_DIR) + "/engine/layout/data", true);
+        addAssetDir(std::string(BUBBLE_TEST_SOURCE_DIR) + "/engine/layout/data");
         auto* lib = NodeLoaderLibrary::getInstance();
         lib->registerClass<LayoutTestScreen>("LayoutTestScreen");
         lib->registerClass<LayoutTestPanel>("LayoutTestPanel");
@@ -96,12 +94,10 @@ protected:
     void TearDown() override {
         NodeLoaderLibrary::getInstance()->unregisterNodeLoader("LayoutTestScreen");
         NodeLoaderLibrary::getInstance()->unregisterNodeLoader("LayoutTestPanel");
-        FileUtils::getInstance()->setSearchPaths(savedPaths);
         g_events = nullptr;
         EngineTest::TearDown();
     }
     std::vector<std::string> events;
-    std::vector<std::string> savedPaths;
     Scene* scene = nullptr;
 };
 

@@ -8,7 +8,6 @@
 
 #include "engine/core/Layer.h"
 #include "engine/particle/ParticleSystem.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "support/EngineTest.h"
@@ -24,22 +23,17 @@ protected:
         EngineTest::SetUp();
         ParticleConfig::clearCache();
         TextureCache::getInstance()->removeAllTextures();
-        savedPaths_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(dataDir, true);
+        addAssetDir(dataDir);
         if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here";
     }
     void TearDown() override {
         director()->reset();
         host.close();
-        FileUtils::getInstance()->setSearchPaths(savedPaths_);
         TextureCache::getInstance()->removeAllTextures();
         ParticleConfig::clearCache();
         EngineTest::TearDown();
     }
     SdlHost host;
-
-private:
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(ParticleScreenshotTest, HalfTransparentRedSquaresOverBlack) {

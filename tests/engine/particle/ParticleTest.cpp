@@ -7,7 +7,6 @@
 
 #include "engine/core/Layer.h"
 #include "engine/particle/ParticleSystem.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RecordingRenderer.h"
 #include "support/EngineTest.h"
@@ -65,14 +64,12 @@ protected:
         ParticleConfig::clearCache();
         assetDir = dataDir + "/assets";
         std::filesystem::create_directories(assetDir);
-        savedPaths_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(assetDir, true);
+        addAssetDir(assetDir);
         scene = runScene();
         screen = Layer::create();
         scene->addChild(screen);
     }
     void TearDown() override {
-        FileUtils::getInstance()->setSearchPaths(savedPaths_);
         ParticleConfig::clearCache();
         EngineTest::TearDown();
     }
@@ -91,9 +88,6 @@ protected:
     std::string assetDir;
     Scene* scene = nullptr;
     Layer* screen = nullptr;
-
-private:
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(ParticleTest, ReadsTheEmitterKeysWithTheirDefaults) {

@@ -16,14 +16,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         purgeCaches();
-        savedPaths_ = eng::FileUtils::getInstance()->getSearchPaths();
-        eng::FileUtils::getInstance()->addSearchPath(dataDir, true);
+        addAssetDir(dataDir);
         director()->setRenderer(&recorder);
     }
     void TearDown() override {
         director()->setRenderer(nullptr);
         EngineTest::TearDown();
-        eng::FileUtils::getInstance()->setSearchPaths(savedPaths_);
         purgeCaches();
     }
     static void purgeCaches() {
@@ -45,7 +43,4 @@ protected:
     }
 
     eng::RecordingRenderer recorder;
-
-private:
-    std::vector<std::string> savedPaths_;
 };

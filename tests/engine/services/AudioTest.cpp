@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/services/Audio.h"
 #include "support/EngineTest.h"
 
@@ -30,8 +29,7 @@ class AudioTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        searchPaths_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(dataDir, true);
+        addAssetDir(dataDir);
         // Real MP3 files, and PCM WAV data under .mp3 names: the mixer must read both by content.
         for (const char* name : {"menu.mp3", "button.mp3"})
             std::filesystem::copy_file(BUBBLE_TEST_SOURCE_DIR "/engine/services/data/tone.mp3", dataDir + "/" + name);
@@ -40,7 +38,6 @@ protected:
     }
     void TearDown() override {
         engine()->end();
-        FileUtils::getInstance()->setSearchPaths(searchPaths_);
         EngineTest::TearDown();
     }
     AudioEngine* engine() { return AudioEngine::getInstance(); }
@@ -51,9 +48,6 @@ protected:
     }
 
     RecordingAudioBackend* recorder = nullptr;
-
-private:
-    std::vector<std::string> searchPaths_;
 };
 
 TEST_F(AudioTest, MusicIsNotPlayingWhilePausedAndResumesOnlyWhatWasPaused) {

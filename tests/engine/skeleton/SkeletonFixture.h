@@ -58,13 +58,11 @@ protected:
         eng::Atlas::clearCache();
         assetDir = dataDir + "/assets";
         std::filesystem::create_directories(assetDir);
-        savedPaths_ = eng::FileUtils::getInstance()->getSearchPaths();
-        eng::FileUtils::getInstance()->addSearchPath(assetDir, true);
+        addAssetDir(assetDir);
         write("robot.json", kTestSkeleton);
         write("robot.txt", kTestAtlas);
     }
     void TearDown() override {
-        eng::FileUtils::getInstance()->setSearchPaths(savedPaths_);
         eng::SkeletonData::clearCache();
         eng::Atlas::clearCache();
         EngineTest::TearDown();
@@ -73,7 +71,4 @@ protected:
         std::ofstream(assetDir + "/" + name, std::ios::binary) << text;
     }
     std::string assetDir;
-
-private:
-    std::vector<std::string> savedPaths_;
 };

@@ -1,6 +1,8 @@
 // Menus and control buttons: where they claim touches, when they fire, and their priorities.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Layer.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/ui/ControlButton.h"
@@ -107,6 +109,34 @@ TEST_F(TouchWidgetsTest, MenuSelectsWhileHeldAndFollowsTheFinger) {
     touchUp({200, 100});
     EXPECT_EQ(fired, std::vector<int>{2});
     EXPECT_FALSE(b->isSelected());
+}
+
+TEST_F(TouchWidgetsTest, MenuHiddenOrDisabledWhileHeldDoesNotFire) {
+    int fired = 0;
+    auto* item = MenuItemSprite::create(box(50, 50), nullptr, nullptr, [&](Ref*) { ++fired; });
+    item->setPosition(100, 100);
+    Menu* menu = Menu::createWithItems({item});
+    menu->setPosition(0, 0);
+    Node* panel = Node::create();
+    panel->addChild(menu);
+    scene->addChild(panel);
+    frames(1);
+
+    struct Case { const char* what; std::function<void(bool)> set; };
+    const Case cases[] = {
+        {"ancestor hidden", [&](bool on) { panel->setVisible(on); }},
+        {"menu hidden", [&](bool on) { menu->setVisible(on); }},
+        {"menu disabled", [&](bool on) { menu->setEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        touchDown({100, 100});
+        c.set(false);
+        touchUp({100, 100});
+        c.set(true);
+        EXPECT_EQ(fired, 0) << c.what;
+    }
+    tap({100, 100});
+    EXPECT_EQ(fired, 1) << "shown and enabled again, it fires";
 }
 
 TEST_F(TouchWidgetsTest, ControlButtonFiresTouchUpInsideOnlyInsideItsArea) {
