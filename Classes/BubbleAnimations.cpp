@@ -135,25 +135,25 @@ void BubbleAnimations::changeAniWhenEnd(const std::string& name, bool loop) {
 }
 
 void BubbleAnimations::runTwoAni(const std::string& first, const std::string& second, bool loop) {
-    if (first == second || !m_skeleton) return;
-    if (m_skeleton->getCurrentAnimationName() == first) {
-        changeAniWhenEnd(second, true);
-        return;
-    }
-    m_skeleton->setMix(first, second, 0.5f);
-    m_skeleton->setAnimation(first, false);
-    m_skeleton->addAnimation(second, loop);
+    if (first == second) return;
+    playThen(first, second, 0.5f, loop);
 }
 
-void BubbleAnimations::runTwoAni2(const std::string& first, const std::string& second, bool loop) {
-    if (m_ended || !m_skeleton) return;
+void BubbleAnimations::runTwoAni2(const std::string& first, const std::string& second, bool) {
+    if (m_ended) return;
+    playThen(first, second, 0.2f, true);
+}
+
+void BubbleAnimations::playThen(const std::string& first, const std::string& second, float mix, bool loop) {
+    if (!m_skeleton) return;
+    // Already playing the first: only the follow-up is queued.
     if (m_skeleton->getCurrentAnimationName() == first) {
         changeAniWhenEnd(second, true);
         return;
     }
-    m_skeleton->setMix(first, second, 0.2f);
+    m_skeleton->setMix(first, second, mix);
     m_skeleton->setAnimation(first, false);
-    m_skeleton->addAnimation(second, true);
+    m_skeleton->addAnimation(second, loop);
 }
 
 void BubbleAnimations::runAniAgain() {

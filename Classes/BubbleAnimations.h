@@ -89,6 +89,8 @@ protected:
     bool load(int kind, const std::string& name, const std::string& skin, int mode, const std::string& firstAni, bool flip);
     void startCheck();
     void stopCheck();
+    // first once, then second with the given cross-fade (only second when first already plays).
+    void playThen(const std::string& first, const std::string& second, float mix, bool loop);
 
     int m_kind = kSkeleton;
     std::string m_name;

@@ -97,6 +97,13 @@ void writeString(const char* key, const std::string& v) {
     store().setStringForKey(key, v);
     store().flush();
 }
+// The stored text, or the default, which is then stored too (an empty text counts as none).
+std::string readStringOrStoreDefault(const char* key, const char* def) {
+    std::string text = store().getStringForKey(key, "");
+    if (!text.empty()) return text;
+    writeString(key, def);
+    return def;
+}
 
 // --- value formats --------------------------------------------------------------------------
 
@@ -465,15 +472,7 @@ void UserInfo::setUserId(int id) {
     writeInt(kUserId, id);
 }
 
-std::string UserInfo::getUserName() {
-    std::string name = store().getStringForKey(kUserName, "");
-    if (name.empty()) {
-        name = kDefaultUserName;
-        writeString(kUserName, name);
-    }
-    m_userName = name;
-    return name;
-}
+std::string UserInfo::getUserName() { return m_userName = readStringOrStoreDefault(kUserName, kDefaultUserName); }
 
 void UserInfo::setUserName(const char* name) {
     m_userName = name ? name : "";
@@ -490,15 +489,7 @@ void UserInfo::setUserIconID(int id) {
     writeInt(kUserIconId, id);
 }
 
-std::string UserInfo::getUserIcon() {
-    std::string icon = store().getStringForKey(kUserIcon, "");
-    if (icon.empty()) {
-        icon = kDefaultUserIcon;
-        writeString(kUserIcon, icon);
-    }
-    m_userIcon = icon;
-    return icon;
-}
+std::string UserInfo::getUserIcon() { return m_userIcon = readStringOrStoreDefault(kUserIcon, kDefaultUserIcon); }
 
 void UserInfo::setUserIcon(const char* icon) {
     m_userIcon = icon ? icon : "";

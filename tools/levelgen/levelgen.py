@@ -167,7 +167,11 @@ def model_of(n):
 
 # Generator variant per level, picked so the simulation's bot clears the level on every seed it was
 # tried with (tools/sim, five seeds); levels not listed use variant 0.
-VARIANT = {46: 1, 54: 2, 55: 1}
+VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 4}
+
+# Shot limits of the later step levels, whose colour targets outgrow the falling default: the most
+# shots the bot needed over the same seeds, plus about a tenth.
+STEP_LIMIT = {39: 46, 43: 53, 51: 87, 59: 90}
 
 
 def story_formation(n):
@@ -289,7 +293,7 @@ def targets_for(n, grid, model):
 
 def limit_for(n, model):
     if model == 1:
-        return 45 - min(n // 6, 15)  # shots
+        return STEP_LIMIT.get(n, 45 - min(n // 6, 15))  # shots
     if model == 2:
         return 150 - min(n, 60)  # seconds
     if model == 3:

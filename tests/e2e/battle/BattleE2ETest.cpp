@@ -46,6 +46,8 @@ TEST_F(BattleE2ETest, BotClearsEveryStoryLevel) {
         EXPECT_TRUE(sim.isCleared()) << "level " << level << " after " << sim.shotsFired() << " shots"
                                      << (sim.battle()->isOver() ? " (lost)" : "") << "\n"
                                      << sim.boardText();
+        if (HCSVFile::toInt(table.getData(r, 0)) == 1)  // a step level: cleared within its shots
+            EXPECT_LE(sim.shotsFired(), HCSVFile::toInt(table.getData(r, 2))) << "level " << level;
     }
     EXPECT_GE(levels, 10);
 }

@@ -114,3 +114,12 @@ void BattleFixture::fireAngle(float degrees) {
     director()->getTouchDispatcher()->touchBegan(p);
     director()->getTouchDispatcher()->touchEnded(p);
 }
+
+testing::AssertionResult BattleFixture::shootAt(BubleType colour, RowCol target) {
+    setReady(colour);
+    const float a = angleFor(target);
+    if (std::isnan(a)) return testing::AssertionFailure() << "no aim lands on (" << target.row << ", " << target.col << ")";
+    fireAngle(a);
+    if (!waitReady()) return testing::AssertionFailure() << "the launcher did not get ready again";
+    return testing::AssertionSuccess();
+}

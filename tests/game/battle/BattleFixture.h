@@ -30,6 +30,8 @@ protected:
     // An aim angle whose predicted landing is the cell (NaN when none is found), and firing at it.
     float angleFor(RowCol target) const;
     void fireAngle(float degrees);
+    // Serves this colour, shoots it at the cell and waits until the launcher is ready again.
+    testing::AssertionResult shootAt(BubleType colour, RowCol target);
     char cellAt(RowCol rc) const;
 
     MainGameLayer* battle = nullptr;

@@ -1,6 +1,4 @@
 // Matching, clearing far to near, falling, combo and score.
-#include <cmath>
-
 #include "BattleFixture.h"
 #include "UserInfo.h"
 
@@ -12,11 +10,7 @@ TEST_F(ClearTest, GroupOfThreeClearsAndWhatHungFromItFalls) {
     ASSERT_TRUE(startBattle({"RR........", ".R........", "..B......."}));
     ASSERT_TRUE(waitReady());
     ASSERT_EQ(battle->m_linkRow, 0);
-    setReady(TYPE_RED);
-    float a = angleFor({1, 0});
-    ASSERT_FALSE(std::isnan(a));
-    fireAngle(a);
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(shootAt(TYPE_RED, {1, 0}));
     EXPECT_EQ(cellAt({0, 0}), '.');
     EXPECT_EQ(cellAt({1, 1}), '.');
     EXPECT_EQ(cellAt({2, 2}), '.') << "the blue bubble hung only from the red group";
@@ -45,11 +39,7 @@ TEST_P(GroupTest, NeedsThreeIncludingTheShot) {
     const GroupCase& c = GetParam();
     ASSERT_TRUE(startBattle(c.rows));
     ASSERT_TRUE(waitReady());
-    setReady(TYPE_RED);
-    float a = angleFor(c.target);
-    ASSERT_FALSE(std::isnan(a));
-    fireAngle(a);
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(shootAt(TYPE_RED, c.target));
     bool cleared = false;
     for (const BattleEvent& e : events) cleared |= e.kind == BattleEvent::Cleared;
     EXPECT_EQ(cleared, c.clears);
@@ -109,12 +99,8 @@ TEST_F(ClearTest, MissResetsTheComboAndScoresNothing) {
     ASSERT_TRUE(startBattle({"BB........", "......G..."}));
     ASSERT_TRUE(waitReady());
     battle->m_combo = 3;
-    setReady(TYPE_RED);
-    float a = angleFor({1, 0});
-    ASSERT_FALSE(std::isnan(a));
-    double before = battle->m_score;
-    fireAngle(a);
-    ASSERT_TRUE(waitReady());
+    const double before = battle->m_score;
+    ASSERT_TRUE(shootAt(TYPE_RED, {1, 0}));
     EXPECT_EQ(battle->m_combo, 0);
     EXPECT_EQ(battle->m_score, before);
     EXPECT_EQ(cellAt({1, 0}), 'R');
@@ -126,11 +112,7 @@ TEST_F(ClearTest, StoneBesideTwoMembersTakesOneHit) {
     BoardBubbles* stone = battle->bubbleAt({0, 1});
     ASSERT_NE(stone, nullptr);
     ASSERT_EQ(stone->m_shihuaCount, 3);
-    setReady(TYPE_RED);
-    float a = angleFor({1, 1});
-    ASSERT_FALSE(std::isnan(a));
-    fireAngle(a);
-    ASSERT_TRUE(waitReady());
+    ASSERT_TRUE(shootAt(TYPE_RED, {1, 1}));
     EXPECT_EQ(battle->bubbleAt({0, 1}), stone);
     EXPECT_EQ(stone->m_shihuaCount, 2);
 }
