@@ -1,0 +1,105 @@
+// Building a battle from its layout and level files, and what one drawn battle frame costs the
+// renderer: the load time, the draw calls a frame takes and the process's resident memory.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "BattleLaunch.h"
+#include "MainGameLayer.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/label/BMFont.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sprite/SpriteFrameCache.h"
+
+namespace {
+
+constexpr int kLevel = 12;
+
+void quietProfileDir() {
+    static const bool once = [] {
+        auto dir = std::filesystem::temp_directory_path() / "bubble-bench-battle-load";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        eng::FileUtils::getInstance()->setWritablePath(dir.string());
+        eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        return true;
+    }();
+    (void)once;
+}
+
+void purgeCaches() {
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    eng::BMFontConfiguration::purgeCache();
+}
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// From nothing cached to the battle scene's first frame: layout, tables, formation, sheets, labels.
+void BM_LoadBattle(benchmark::State& state) {
+    quietProfileDir();
+    eng::Director* d = eng::Director::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->reset();
+        purgeCaches();
+        eng::Random::instance().seed(12345);
+        state.ResumeTiming();
+        BattleStart start;
+        start.level = kLevel;
+        eng::Scene* scene = createBattleScene(start);
+        if (!scene) {
+            state.SkipWithError("battle did not build");
+            return;
+        }
+        d->runWithScene(scene);
+        d->runFrames(1);
+    }
+    state.counters["rss_mb"] = residentMegabytes();
+    d->reset();
+}
+BENCHMARK(BM_LoadBattle)->Unit(benchmark::kMillisecond);
+
+// One frame of a battle ready to shoot, drawn through the recording renderer.
+void BM_DrawnBattleFrame(benchmark::State& state) {
+    quietProfileDir();
+    eng::Director* d = eng::Director::getInstance();
+    d->reset();
+    eng::Random::instance().seed(12345);
+    BattleStart start;
+    start.level = kLevel;
+    start.skipIntro = true;
+    MainGameLayer* battle = nullptr;
+    eng::Scene* scene = createBattleScene(start, &battle);
+    if (!scene) {
+        state.SkipWithError("battle did not build");
+        return;
+    }
+    d->runWithScene(scene);
+    for (int i = 0; i < 600 && !battle->isReadyToShoot(); ++i) d->runFrames(1);
+    eng::RecordingRenderer renderer;
+    d->setRenderer(&renderer);
+    for (auto _ : state) d->mainLoop(eng::Director::kFixedStep);
+    state.counters["draw_calls"] = static_cast<double>(renderer.drawCallsLastFrame());
+    state.counters["rss_mb"] = residentMegabytes();
+    d->setRenderer(nullptr);
+    d->reset();
+}
+BENCHMARK(BM_DrawnBattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
