@@ -38,16 +38,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (assetsWithSuffix(".plist").empty()) GTEST_SKIP() << "no generated assets in " << BUBBLE_BUILD_ASSETS;
-        purge();
+        purgeGraphicsCaches();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        purge();
-    }
-    static void purge() {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        BMFontConfiguration::purgeCache();
+        purgeGraphicsCaches();
     }
     std::vector<std::string> errors() const {
         std::vector<std::string> out;

@@ -46,7 +46,7 @@ class ScreenshotTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        purge();
+        purgeGraphicsCaches();
         addAssetDir(dataDir);
         if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here (SDL_VIDEODRIVER=offscreen)";
         ASSERT_EQ(host.viewport().width, 640);
@@ -56,12 +56,7 @@ protected:
         director()->reset();
         host.close();
         EngineTest::TearDown();
-        purge();
-    }
-    static void purge() {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        BMFontConfiguration::purgeCache();
+        purgeGraphicsCaches();
     }
     Shot draw() {
         host.step(Director::kFixedStep);

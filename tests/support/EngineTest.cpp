@@ -7,11 +7,14 @@
 #include <filesystem>
 
 #include "engine/base/Random.h"
+#include "engine/label/BMFont.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/TextureCache.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 namespace testing_support {
 
@@ -60,6 +63,12 @@ void EngineTest::TearDown() {
     std::filesystem::remove_all(dataDir, ec);
     if (savedSearchPaths_) eng::FileUtils::getInstance()->setSearchPaths(*savedSearchPaths_);
     savedSearchPaths_.reset();
+}
+
+void EngineTest::purgeGraphicsCaches() {
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    eng::BMFontConfiguration::purgeCache();
 }
 
 void EngineTest::addAssetDir(const std::string& dir) {

@@ -46,6 +46,8 @@ protected:
 
     // Puts `dir` first in the asset search paths for this test; TearDown puts the old paths back.
     void addAssetDir(const std::string& dir);
+    // Forgets loaded sheets, textures and bitmap fonts, so pictures one test wrote do not show in the next.
+    static void purgeGraphicsCaches();
 
     std::shared_ptr<eng::FakeClock> clock;
     std::vector<std::string> logLines;  // worker threads may add lines: read them through logged()

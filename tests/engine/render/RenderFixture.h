@@ -15,19 +15,14 @@ class RenderFixture : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        purgeCaches();
+        purgeGraphicsCaches();
         addAssetDir(dataDir);
         director()->setRenderer(&recorder);
     }
     void TearDown() override {
         director()->setRenderer(nullptr);
         EngineTest::TearDown();
-        purgeCaches();
-    }
-    static void purgeCaches() {
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::BMFontConfiguration::purgeCache();
+        purgeGraphicsCaches();
     }
     std::string path(const std::string& name) const { return dataDir + "/" + name; }
     // Runs the scene with the node in it and draws one frame.
