@@ -418,6 +418,17 @@ void lookCannon(Canvas& c, const PictureEntry& e, Text&) {
     float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
     int grade = e.line.getInt("grade", 1);
     RGBA metal = grade == 1 ? rgb(150, 110, 70) : grade == 2 ? rgb(120, 150, 190) : rgb(230, 180, 50);
+    if (e.line.get("style") == "mount") {
+        // The carriage the turning barrel sits on: a plate and the hub, drawn over the barrel's foot.
+        Vec hub{w / 2, h * 0.86f};
+        float r = std::min(w, h) * 0.22f;
+        c.roundRect(w * 0.06f, h * 0.84f, w * 0.88f, h * 0.14f, h * 0.05f, solid(darker(metal, 0.5f)));
+        c.roundRect(w * 0.09f, h * 0.855f, w * 0.82f, h * 0.1f, h * 0.04f, linearGradient({0, h * 0.85f}, lighter(metal, 0.3f), {0, h * 0.95f}, metal));
+        c.circle(hub, r, solid(darker(metal, 0.45f)));
+        c.circle(hub, r * 0.86f, radialGradient({hub.x - r * 0.2f, hub.y - r * 0.25f}, r * 1.2f, lighter(metal, 0.5f), metal));
+        c.star(hub, r * 0.42f, r * 0.2f, 5, solid(rgb(255, 240, 150)));
+        return;
+    }
     // barrel points up (rotated by the game to aim)
     c.roundRect(w * 0.36f, h * 0.04f, w * 0.28f, h * 0.62f, w * 0.08f, solid(darker(metal, 0.4f)));
     c.roundRect(w * 0.39f, h * 0.06f, w * 0.22f, h * 0.58f, w * 0.06f, linearGradient({w * 0.39f, 0}, lighter(metal, 0.4f), {w * 0.61f, 0}, metal));
