@@ -11,18 +11,15 @@
 using namespace eng;
 
 SceneFactory firstSceneFactory(const Options& o) {
-    // --level N opens straight into that battle (menus come later); --autoplay lets the bot play.
-    if (o.level) {
-        const int level = *o.level;
-        const std::string mode = o.mode;
-        const bool autoplay = o.autoplay;
-        return [level, mode, autoplay] {
-            Scene* battle = createStartBattleScene(level, mode, autoplay);
-            return battle ? battle : createDemoScene();
-        };
-    }
-    // The game's first screen replaces the demo here.
-    return [] { return createDemoScene(); };
+    // Until the menus exist the game opens straight into a battle: --level N (default 1);
+    // --autoplay lets the bot play. The engine demo shows only when the battle cannot be built.
+    const int level = o.level.value_or(1);
+    const std::string mode = o.mode;
+    const bool autoplay = o.autoplay;
+    return [level, mode, autoplay] {
+        Scene* battle = createStartBattleScene(level, mode, autoplay);
+        return battle ? battle : createDemoScene();
+    };
 }
 
 Scene* createDemoScene() {
