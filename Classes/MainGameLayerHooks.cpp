@@ -12,9 +12,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/label/LabelAtlas.h"
+#include "engine/label/DigitLabel.h"
 #include "engine/services/Audio.h"
-#include "engine/sprite/Scale9Sprite.h"
+#include "engine/sprite/NineSliceSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/LabelText.h"
@@ -31,7 +31,7 @@ eng::Node* MainGameLayer::makeAnimation(int kind, const std::string& name, int m
 }
 
 eng::Node* MainGameLayer::makeCountLabel(int count) {
-    eng::Node* label = eng::LabelAtlas::create(std::to_string(count), "shuzi_04.png", 14, 21, '0');
+    eng::Node* label = eng::DigitLabel::create(std::to_string(count), "shuzi_04.png", 14, 21, '0');
     if (!label) label = eng::Node::create();
     label->setPosition({50, 50});
     return label;
@@ -80,7 +80,7 @@ void MainGameLayer::gameLoading() {
     addChild(cover, 10, kTagLoadingCover);
     setPassEnabled(false);
     // The level description panel; the modes fill in their own text.
-    eng::Node* panel = eng::Scale9Sprite::create("kuang_two.png");
+    eng::Node* panel = eng::NineSliceSprite::create("kuang_two.png");
     panel->setContentSize({520, 300});
     panel->setAnchorPoint({0, 0});
     panel->setPosition({(win.width - 520) / 2, (win.height - 300) / 2});

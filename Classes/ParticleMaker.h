@@ -5,7 +5,7 @@
 
 #include "engine/particle/ParticleSystem.h"
 
-class ParticleMaker : public eng::ParticleSystemQuad {
+class ParticleMaker : public eng::QuadParticleSystem {
 public:
     // Null (logged) when the file cannot be read. The system removes itself when finished.
     static ParticleMaker* create(const std::string& file);

@@ -13,7 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -38,7 +38,7 @@ void quietProfileDir() {
 void purgeCaches() {
     eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
     eng::TextureCache::getInstance()->removeAllTextures();
-    eng::BMFontConfiguration::purgeCache();
+    eng::BitmapFont::purgeCache();
 }
 
 double residentMegabytes() {

@@ -23,7 +23,7 @@ std::shared_ptr<const eng::ParticleConfig> trail(int count) {
 
 void BM_ParticleFrame(benchmark::State& state) {
     eng::setLogSink([](eng::LogLevel, const std::string&) {});
-    eng::RefPtr<eng::ParticleSystemQuad> fx(eng::ParticleSystemQuad::createWithConfig(trail(static_cast<int>(state.range(0)))));
+    eng::RefPtr<eng::QuadParticleSystem> fx(eng::QuadParticleSystem::createWithConfig(trail(static_cast<int>(state.range(0)))));
     fx->onEnter();
     for (int i = 0; i < 120; ++i) fx->update(1.f / 60);  // steady state
     for (auto _ : state) fx->update(1.f / 60);
@@ -34,7 +34,7 @@ void BM_ParticleFrame(benchmark::State& state) {
 BENCHMARK(BM_ParticleFrame)->Arg(50)->Arg(200)->Arg(1000);
 
 void BM_ParticleDraw(benchmark::State& state) {
-    eng::RefPtr<eng::ParticleSystemQuad> fx(eng::ParticleSystemQuad::createWithConfig(trail(static_cast<int>(state.range(0)))));
+    eng::RefPtr<eng::QuadParticleSystem> fx(eng::QuadParticleSystem::createWithConfig(trail(static_cast<int>(state.range(0)))));
     fx->onEnter();
     for (int i = 0; i < 120; ++i) fx->update(1.f / 60);
     eng::RecordingRenderer renderer;

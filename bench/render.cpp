@@ -9,8 +9,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/label/LabelBMFont.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/BitmapLabel.h"
+#include "engine/label/TextLabel.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/render/RecordingRenderer.h"
@@ -103,9 +103,9 @@ BENCHMARK(BM_GLOffscreen2000Sprites)->ArgName("interleaved")->Arg(0)->Arg(1)->Un
 
 // A countdown or score label changing its text: layout plus rasterising (system font) or rebuilding
 // the glyph sprites (bitmap font).
-void BM_LabelTTFSetString(benchmark::State& state) {
+void BM_TextLabelSetString(benchmark::State& state) {
     prepareAssets();
-    RefPtr<LabelTTF> label(LabelTTF::create("", "Helvetica-Bold", 24, {300, 0}, TextHAlign::Center));
+    RefPtr<TextLabel> label(TextLabel::create("", "Helvetica-Bold", 24, {300, 0}, TextHAlign::Center));
     int n = 0;
     for (auto _ : state) {
         label->setString(eng::format("体力恢复还需 %d 分 %02d 秒", n / 60 % 60, n % 60));
@@ -113,11 +113,11 @@ void BM_LabelTTFSetString(benchmark::State& state) {
         ++n;
     }
 }
-BENCHMARK(BM_LabelTTFSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextLabelSetString)->Unit(benchmark::kMicrosecond);
 
-void BM_LabelBMFontSetString(benchmark::State& state) {
+void BM_BitmapLabelSetString(benchmark::State& state) {
     prepareAssets();
-    RefPtr<LabelBMFont> label(LabelBMFont::create("", "font.fnt"));
+    RefPtr<BitmapLabel> label(BitmapLabel::create("", "font.fnt"));
     const char* texts[2] = {"ABC ABC ABC", "CBA CBA CBA"};
     int n = 0;
     for (auto _ : state) {
@@ -126,6 +126,6 @@ void BM_LabelBMFontSetString(benchmark::State& state) {
         AutoreleasePool::instance().drain();
     }
 }
-BENCHMARK(BM_LabelBMFontSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitmapLabelSetString)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "BattleLaunch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/TextLabel.h"
 #include "engine/sprite/ClippingNode.h"
 #include "engine/sprite/DrawNode.h"
 #include "engine/sprite/Sprite.h"
@@ -42,11 +42,11 @@ Scene* createDemoScene() {
     clip->addChild(ColorLayer::create(Color4B(0, 0, 0, 160)));
     scene->addChild(clip);
 
-    auto* title = LabelTTF::create("泡泡大战僵尸", "Helvetica-Bold", 56);
+    auto* title = TextLabel::create("泡泡大战僵尸", "Helvetica-Bold", 56);
     title->setPosition(win.width / 2, win.height * 0.75f);
     title->setColor({255, 220, 80});
     scene->addChild(title);
-    auto* hint = LabelTTF::create("引擎演示：颜色层、形状、裁剪与文字", "Arial-BoldMT", 26, {520, 0}, TextHAlign::Center);
+    auto* hint = TextLabel::create("引擎演示：颜色层、形状、裁剪与文字", "Arial-BoldMT", 26, {520, 0}, TextHAlign::Center);
     hint->setPosition(win.width / 2, win.height * 0.25f);
     scene->addChild(hint);
     return scene;

@@ -39,14 +39,14 @@ bool FontRasterizer::open() {
     if (!library_) {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l) != 0) {
-            logError("LabelTTF: FreeType does not start; text is not drawn");
+            logError("TextLabel: FreeType does not start; text is not drawn");
             return false;
         }
         library_ = l;
     }
     FT_Face f = nullptr;
     if (FT_New_Face(lib(library_), path_.c_str(), 0, &f) != 0) {
-        logError("LabelTTF: cannot open the font %s; text is not drawn", path_.c_str());
+        logError("TextLabel: cannot open the font %s; text is not drawn", path_.c_str());
         return false;
     }
     face_ = f;

@@ -3,12 +3,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Layer.h"
-#include "engine/label/LabelAtlas.h"
-#include "engine/label/LabelBMFont.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/label/BitmapLabel.h"
+#include "engine/label/TextLabel.h"
 #include "engine/layout/LayoutBuilder.h"
 #include "engine/render/TextureCache.h"
-#include "engine/sprite/Scale9Sprite.h"
+#include "engine/sprite/NineSliceSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
@@ -112,8 +112,8 @@ void applySprite(Node* node, KindContext& ctx) {
     }
 }
 
-void applyScale9(Node* node, KindContext& ctx) {
-    auto* s9 = static_cast<Scale9Sprite*>(node);
+void applyNineSlice(Node* node, KindContext& ctx) {
+    auto* s9 = static_cast<NineSliceSprite*>(node);
     Rect insets = ctx.props.rect("capInsets").value_or(Rect());
     if (SpriteFrame* frame = frameOrFile(ctx)) s9->initWithSpriteFrame(frame, insets);
     else if (ctx.props.has("capInsets")) s9->setCapInsets(insets);
@@ -147,19 +147,19 @@ std::string labelFont(const Props& p) { return p.string("font").value_or("ttf");
 
 Node* createLabelFor(const Props& p) {
     std::string font = labelFont(p);
-    if (font == "bmfont") return LabelBMFont::create();
-    if (font == "atlas") return makeAutoreleased<LabelAtlas>();
-    return LabelTTF::create();
+    if (font == "bmfont") return BitmapLabel::create();
+    if (font == "atlas") return makeAutoreleased<DigitLabel>();
+    return TextLabel::create();
 }
 
-bool acceptsLabel(Node* n) { return isA<LabelTTF>(n) || isA<LabelBMFont>(n) || isA<LabelAtlas>(n); }
+bool acceptsLabel(Node* n) { return isA<TextLabel>(n) || isA<BitmapLabel>(n) || isA<DigitLabel>(n); }
 
 void applyLabel(Node* node, KindContext& ctx) {
     const Props& p = ctx.props;
     std::string font = labelFont(p);
     std::string text = p.string("text", kMaxText).value_or("");
     if (font == "ttf") {
-        auto* label = dynamic_cast<LabelTTF*>(node);
+        auto* label = dynamic_cast<TextLabel*>(node);
         if (!label) return p.error("this class is not a system-font label");
         float size = p.number("fontSize", 256).value_or(24);
         if (size < 1) size = 24, p.error("'fontSize' must be at least 1");
@@ -167,7 +167,7 @@ void applyLabel(Node* node, KindContext& ctx) {
                               p.size("dimensions", ctx.parentSize, kMaxLabelBox).value_or(Size()),
                               hAlign(p, "hAlign").value_or(TextHAlign::Left), vAlign(p, "vAlign").value_or(TextVAlign::Top));
     } else if (font == "bmfont") {
-        auto* label = dynamic_cast<LabelBMFont*>(node);
+        auto* label = dynamic_cast<BitmapLabel*>(node);
         if (!label) return p.error("this class is not a bitmap-font label");
         auto fnt = p.string("fntFile");
         if (!fnt) p.error("a bitmap-font label needs 'fntFile'");
@@ -175,7 +175,7 @@ void applyLabel(Node* node, KindContext& ctx) {
         label->initWithString(text, fnt.value_or(""), width < 0 ? 0 : width,
                               hAlign(p, "alignment").value_or(TextHAlign::Left));
     } else if (font == "atlas") {
-        auto* label = dynamic_cast<LabelAtlas*>(node);
+        auto* label = dynamic_cast<DigitLabel*>(node);
         if (!label) return p.error("this class is not an atlas label");
         auto map = p.string("charMap");
         auto w = p.integer("itemWidth", 1, 1024), h = p.integer("itemHeight", 1, 1024);
@@ -281,16 +281,16 @@ void applyControlButton(Node* node, KindContext& ctx) {
     Rect insets = p.rect("capInsets").value_or(Rect());
     auto background = [&](const char* key, ControlState state) {
         if (SpriteFrame* frame = imageFrame(p, key))
-            button->setBackgroundForState(Scale9Sprite::createWithSpriteFrame(frame, insets), state);
+            button->setBackgroundForState(NineSliceSprite::createWithSpriteFrame(frame, insets), state);
     };
     background("background", ControlState::Normal);
     background("backgroundHighlighted", ControlState::Highlighted);
     background("backgroundDisabled", ControlState::Disabled);
     if (auto title = p.string("title", kMaxText)) {
         Node* label = nullptr;
-        if (auto fnt = p.string("titleBMFont")) label = LabelBMFont::create(*title, *fnt);
+        if (auto fnt = p.string("titleBitmapFont")) label = BitmapLabel::create(*title, *fnt);
         else
-            label = LabelTTF::create(*title, p.string("titleFont").value_or("Helvetica"),
+            label = TextLabel::create(*title, p.string("titleFont").value_or("Helvetica"),
                                      std::max(1.f, p.number("titleSize", 256).value_or(24)));
         button->setTitleLabel(label);
     }
@@ -339,8 +339,8 @@ const std::vector<KindSpec>& kinds() {
          isA<ColorLayer>, applyLayer, {"touchEnabled", "touchPriority"}, false, true},
         {"sprite", [](const Props&) { return static_cast<Node*>(Sprite::create()); }, isA<Sprite>, applySprite,
          {"frame", "file", "flipX", "flipY", "blend"}, false, true},
-        {"scale9Sprite", [](const Props&) { return static_cast<Node*>(makeAutoreleased<Scale9Sprite>()); }, isA<Scale9Sprite>,
-         applyScale9, {"frame", "file", "capInsets", "preferredSize"}, true, true},
+        {"nineSliceSprite", [](const Props&) { return static_cast<Node*>(makeAutoreleased<NineSliceSprite>()); }, isA<NineSliceSprite>,
+         applyNineSlice, {"frame", "file", "capInsets", "preferredSize"}, true, true},
         {"label", createLabelFor, acceptsLabel, applyLabel,
          {"font", "text", "fontName", "fontSize", "dimensions", "hAlign", "vAlign", "fntFile", "width", "alignment",
           "charMap", "itemWidth", "itemHeight", "startChar"},
@@ -358,7 +358,7 @@ const std::vector<KindSpec>& kinds() {
         {"controlButton", [](const Props&) { return static_cast<Node*>(ControlButton::create()); }, isA<ControlButton>,
          applyControlButton,
          {"background", "backgroundHighlighted", "backgroundDisabled", "capInsets", "preferredSize", "title",
-          "titleFont", "titleSize", "titleColor", "titleBMFont", "zoomOnTouchDown", "enabled", "touchPriority",
+          "titleFont", "titleSize", "titleColor", "titleBitmapFont", "zoomOnTouchDown", "enabled", "touchPriority",
           "controlSelector", "controlEvents"},
          true, true},
         {"scrollView", [](const Props&) { return static_cast<Node*>(ScrollView::create(Size())); }, isA<ScrollView>,

@@ -25,8 +25,8 @@ const std::vector<const char*> kCommonKeys = {"kind",    "class", "position", "a
 
 // ----- LayoutReader ------------------------------------------------------------------------------
 
-LayoutReader::LayoutReader(NodeLoaderLibrary* library)
-    : library_(library ? library : NodeLoaderLibrary::getInstance()), strict_(g_strictByDefault) {}
+LayoutReader::LayoutReader(LoaderRegistry* library)
+    : library_(library ? library : LoaderRegistry::getInstance()), strict_(g_strictByDefault) {}
 
 void LayoutReader::setStrictByDefault(bool strict) { g_strictByDefault = strict; }
 void LayoutReader::setErrorHook(std::function<void(const std::string&)> hook) { errorHook() = std::move(hook); }

@@ -17,7 +17,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/Node.h"
-#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/layout/LoaderRegistry.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/MenuItem.h"
 
@@ -48,7 +48,7 @@ public:
 
 class LayoutReader {
 public:
-    explicit LayoutReader(NodeLoaderLibrary* library = NodeLoaderLibrary::getInstance());
+    explicit LayoutReader(LoaderRegistry* library = LoaderRegistry::getInstance());
 
     // "X.ccbi" (or "X.json", or "X") reads layouts/X.json through FileUtils. The root is sized
     // against the window unless a parent size is given. Returns the (autoreleased) root, or null when
@@ -81,7 +81,7 @@ public:
 
 private:
     friend class LayoutBuilder;
-    NodeLoaderLibrary* library_;
+    LoaderRegistry* library_;
     bool strict_;
     std::vector<std::string> errors_;
 };

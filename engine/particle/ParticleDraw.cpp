@@ -34,20 +34,20 @@ Texture2D* embeddedTexture(const ParticleConfig& c) {
 }
 }  // namespace
 
-ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
+QuadParticleSystem* QuadParticleSystem::create(const std::string& plistFile) {
     auto config = ParticleConfig::load(plistFile);
     return config ? createWithConfig(std::move(config)) : nullptr;
 }
 
-ParticleSystemQuad* ParticleSystemQuad::createWithConfig(std::shared_ptr<const ParticleConfig> config) {
-    return autoreleaseInitialized(new ParticleSystemQuad(), [&](ParticleSystemQuad* p) {
+QuadParticleSystem* QuadParticleSystem::createWithConfig(std::shared_ptr<const ParticleConfig> config) {
+    return autoreleaseInitialized(new QuadParticleSystem(), [&](QuadParticleSystem* p) {
         if (!p->initWithConfig(std::move(config))) return false;
         p->loadTexture();
         return true;
     });
 }
 
-void ParticleSystemQuad::loadTexture() {
+void QuadParticleSystem::loadTexture() {
     const ParticleConfig& c = getConfig();
     Texture2D* t = nullptr;
     if (!c.textureFileName.empty()) {
@@ -62,7 +62,7 @@ void ParticleSystemQuad::loadTexture() {
     setTexture(t);
 }
 
-void ParticleSystemQuad::draw(Renderer& renderer, const Affine& nodeToWorld) {
+void QuadParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
     const auto& particles = getParticles();
     if (particles.empty()) return;
     static std::vector<Vertex> vertices;

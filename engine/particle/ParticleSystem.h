@@ -1,7 +1,7 @@
 #pragma once
 // Particle systems from .plist emitter files (docs/particles.md). A system simulates on the director's
 // unpausable scheduler, so it keeps emitting while its screen is paused; it can remove itself when it
-// has finished or after a fixed time. Simulation works headless; ParticleSystemQuad draws the
+// has finished or after a fixed time. Simulation works headless; QuadParticleSystem draws the
 // particles as one batch of textured quads.
 #include <memory>
 #include <string>
@@ -92,16 +92,16 @@ private:
     RefPtr<Texture2D> texture_;
 };
 
-class ParticleSystemQuad : public ParticleSystem {
+class QuadParticleSystem : public ParticleSystem {
 public:
     // Null (with a log line) when the plist cannot be read. A missing picture is only logged.
-    static ParticleSystemQuad* create(const std::string& plistFile);
-    static ParticleSystemQuad* createWithConfig(std::shared_ptr<const ParticleConfig> config);
+    static QuadParticleSystem* create(const std::string& plistFile);
+    static QuadParticleSystem* createWithConfig(std::shared_ptr<const ParticleConfig> config);
 
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
 protected:  // the game derives its own effect class
-    ParticleSystemQuad() = default;
+    QuadParticleSystem() = default;
     void loadTexture();
 };
 

@@ -13,7 +13,7 @@
 
 #include "support/EngineTest.h"
 #include "engine/base/Utf8.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -224,7 +224,7 @@ public:
             if (v.isMember(key)) image(v[key]);
         if (v.get("font", "").asString() == "bmfont") text(v.get("fntFile", "").asString(), v.get("text", "").asString());
         if (v.get("font", "").asString() == "atlas") picture(v.get("charMap", "").asString());
-        if (v.isMember("titleBMFont")) text(v["titleBMFont"].asString(), v.get("title", "").asString());
+        if (v.isMember("titleBitmapFont")) text(v["titleBitmapFont"].asString(), v.get("title", "").asString());
         for (const auto& name : v.getMemberNames())
             if (v[name].isObject() || v[name].isArray()) walk(v[name]);
     }
@@ -246,7 +246,7 @@ private:
         EXPECT_TRUE(tex && !tex->isPlaceholder()) << file_ << ": picture " << name << " is neither a frame nor a file";
     }
     void text(const std::string& fnt, const std::string& s) {
-        const eng::BMFontConfiguration* font = eng::BMFontConfiguration::get(fnt);
+        const eng::BitmapFont* font = eng::BitmapFont::get(fnt);
         ASSERT_NE(font, nullptr) << file_ << ": font " << fnt;
         std::string missing;
         for (char32_t c : eng::utf8::decode(s))
@@ -273,7 +273,7 @@ TEST_F(AssetsTest, EveryPictureAndCaptionOfTheCommittedLayoutsResolves) {
 TEST_F(AssetsTest, EveryBitmapFontHoldsTheCharactersItsTextsUse) {
     for (auto& r : of("font")) {
         const std::string& file = r.args.at(0);
-        const eng::BMFontConfiguration* font = eng::BMFontConfiguration::get(file);
+        const eng::BitmapFont* font = eng::BitmapFont::get(file);
         ASSERT_NE(font, nullptr) << file;
         EXPECT_GT(font->lineHeight(), 0) << file;
         for (int p = 0; p < 1; ++p) EXPECT_FALSE(font->page(p)->isPlaceholder()) << file << " page " << p;
@@ -375,7 +375,7 @@ TEST_F(AssetsTest, ZombiesStayBelowTheirHealthBars) {
 TEST_F(AssetsTest, EveryParticleEffectLoadsWithItsPicture) {
     for (auto& r : of("particle"))
         for (auto& name : r.args) {
-            auto* ps = eng::ParticleSystemQuad::create(name + ".plist");
+            auto* ps = eng::QuadParticleSystem::create(name + ".plist");
             EXPECT_NE(ps, nullptr) << name;
             auto doc = eng::loadPlistFile(name + ".plist");
             std::string tex = doc["textureFileName"].asString();

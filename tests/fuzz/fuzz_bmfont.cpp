@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
-    eng::BMFontConfiguration font;
+    eng::BitmapFont font;
     std::string error;
     if (font.parse(text, error)) {
         if (font.lineHeight() <= 0 || font.glyphCount() == 0) std::abort();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto config = eng::ParticleConfig::parse(std::string(reinterpret_cast<const char*>(data), size), error);
     if (!config) return 0;
     {
-        eng::RefPtr<eng::ParticleSystemQuad> fx(eng::ParticleSystemQuad::createWithConfig(config));
+        eng::RefPtr<eng::QuadParticleSystem> fx(eng::QuadParticleSystem::createWithConfig(config));
         if (fx) {
             fx->onEnter();  // simulate as if in a running scene
             for (int i = 0; i < 20; ++i) fx->update(1.f / 30);

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/Layer.h"
-#include "engine/label/BMFont.h"
-#include "engine/label/LabelBMFont.h"
+#include "engine/label/BitmapFont.h"
+#include "engine/label/BitmapLabel.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -80,7 +80,7 @@ TEST_F(GeneratedAssetsTest, EverySheetPictureAndFontLoadsAndDecodes) {
             t->dropPixelsIfReloadable();
         }
     for (const std::string& fnt : assetsWithSuffix(".fnt")) {
-        const BMFontConfiguration* font = BMFontConfiguration::get(fnt);
+        const BitmapFont* font = BitmapFont::get(fnt);
         ASSERT_NE(font, nullptr) << fnt;
         EXPECT_FALSE(font->page(0)->isPlaceholder()) << fnt;
     }
@@ -115,7 +115,7 @@ TEST_F(GeneratedAssetsTest, ASampleOfTheArtDraws) {
     }
     int row = 0;
     for (const std::string& fnt : assetsWithSuffix(".fnt")) {
-        auto* l = LabelBMFont::create("消除泡泡 123 x30", fnt);
+        auto* l = BitmapLabel::create("消除泡泡 123 x30", fnt);
         l->setAnchorPoint({0, 0.5f});
         l->setPosition(20, 200.f - 40 * row++);
         scene->addChild(l);

@@ -9,10 +9,10 @@
 
 #include "AssetFixtures.h"
 #include "engine/core/Layer.h"
-#include "engine/label/BMFont.h"
-#include "engine/label/LabelAtlas.h"
-#include "engine/label/LabelBMFont.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/BitmapFont.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/label/BitmapLabel.h"
+#include "engine/label/TextLabel.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/render/TextureCache.h"
@@ -139,7 +139,7 @@ Scene* buildTestScene() {
     scene->addChild(rectClip);
 
     // A Chinese system-font label wrapped in a box.
-    auto* text = LabelTTF::create("消除三个以上同色的泡泡，打败追来的僵尸，坚持到终点！", "Helvetica-Bold", 28,
+    auto* text = TextLabel::create("消除三个以上同色的泡泡，打败追来的僵尸，坚持到终点！", "Helvetica-Bold", 28,
                                   {240, 150}, TextHAlign::Left, TextVAlign::Top);
     text->setAnchorPoint({0, 0});
     text->setPosition(40, 200);
@@ -147,13 +147,13 @@ Scene* buildTestScene() {
     scene->addChild(text);
 
     // A bitmap-font label with one glyph recoloured, and a digit label.
-    auto* bm = LabelBMFont::create("ABC", "font.fnt");
+    auto* bm = BitmapLabel::create("ABC", "font.fnt");
     bm->setScale(2);
     bm->setPosition(460, 300);
     bm->setColor({0, 255, 255});
     bm->getLetter(1)->setColor({255, 0, 0});
     scene->addChild(bm);
-    auto* digits = LabelAtlas::create("307", "digits.png", 12, 16, '0');
+    auto* digits = DigitLabel::create("307", "digits.png", 12, 16, '0');
     digits->setScale(2);
     digits->setPosition(400, 180);
     scene->addChild(digits);
@@ -286,7 +286,7 @@ TEST_F(ScreenshotTest, TexturesComeBackAfterTheContextIsLostAndMissingPicturesSh
     pvr->setScale(4);
     pvr->setPosition(300, 100);
     scene->addChild(pvr);
-    LabelTTF* label = LabelTTF::create("字", "", 60);
+    TextLabel* label = TextLabel::create("字", "", 60);
     label->setPosition(500, 100);
     scene->addChild(label);
     Sprite* missing = Sprite::create("not-there.png");

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/Random.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
@@ -68,7 +68,7 @@ void EngineTest::TearDown() {
 void EngineTest::purgeGraphicsCaches() {
     eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
     eng::TextureCache::getInstance()->removeAllTextures();
-    eng::BMFontConfiguration::purgeCache();
+    eng::BitmapFont::purgeCache();
 }
 
 void EngineTest::addAssetDir(const std::string& dir) {

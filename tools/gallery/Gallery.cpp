@@ -10,9 +10,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
-#include "engine/label/LabelAtlas.h"
-#include "engine/label/LabelBMFont.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/label/BitmapLabel.h"
+#include "engine/label/TextLabel.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -39,7 +39,7 @@ std::string readFile(const fs::path& p) {
 }
 
 void caption(Node* page, const std::string& text, float x, float y, float size = 13, Color3B colour = {230, 235, 240}) {
-    auto* l = LabelTTF::create(text, "Helvetica", size);
+    auto* l = TextLabel::create(text, "Helvetica", size);
     l->setPosition(x, y);
     l->setColor(colour);
     page->addChild(l, 5);
@@ -188,7 +188,7 @@ std::vector<Page> collectPages(const std::string& assetDir, const std::string& m
     for (auto& p : files)
         if (p.extension() == ".plist" && readFile(p).find("<key>maxParticles</key>") != std::string::npos) particles.push_back(p.filename().string());
     addPaged(pages, "particles", particles, Grid{200}, [](Node* page, const std::string& file, Vec2 at, float cell) {
-        auto* ps = ParticleSystemQuad::create(file);
+        auto* ps = QuadParticleSystem::create(file);
         if (!ps) return;
         ps->setPosition(at);
         page->addChild(ps);
@@ -207,7 +207,7 @@ std::vector<Page> collectPages(const std::string& assetDir, const std::string& m
                                                   : f == "button_red.fnt"   ? "购  买  解  锁"
                                                   : f == "title_all.fnt"    ? "推荐礼包"
                                                                             : "本关目标 兑换金币 新手大礼";
-                             auto* l = LabelBMFont::create(sample, f);
+                             auto* l = BitmapLabel::create(sample, f);
                              if (!l) continue;
                              l->setPosition(kW / 2, y);
                              fit(l, l->getContentSize(), kW);
@@ -224,7 +224,7 @@ std::vector<Page> collectPages(const std::string& assetDir, const std::string& m
                          for (const Atlas& a : {Atlas{"shuizi_02.png", 21, 24, '/', "12/30 1:05 ;100"}, Atlas{"shuliang_shuzi.png", 20, 23, '0', ":5 ;12<"},
                                                 Atlas{"shuzi_03.png", 24, 27, '0', "1000"}, Atlas{"shuzi_01.png", 29, 31, '0', "98765"},
                                                 Atlas{"shuzi_04.png", 14, 21, '0', "12"}, Atlas{"yuanjia_shuzi.png", 13, 18, '0', "688"}}) {
-                             auto* l = LabelAtlas::create(a.text, a.file, a.w, a.h, a.first);
+                             auto* l = DigitLabel::create(a.text, a.file, a.w, a.h, a.first);
                              if (!l) continue;
                              l->setAnchorPoint({0.5f, 0.5f});
                              l->setPosition(kW / 2, y);

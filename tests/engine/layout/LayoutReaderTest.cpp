@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layer.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/TextLabel.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -86,14 +86,14 @@ protected:
         layoutErrorsFailTest = false;  // these tests read faulty layouts on purpose
         g_events = &events;
         addAssetDir(std::string(BUBBLE_TEST_SOURCE_DIR) + "/engine/layout/data");
-        auto* lib = NodeLoaderLibrary::getInstance();
+        auto* lib = LoaderRegistry::getInstance();
         lib->registerClass<LayoutTestScreen>("LayoutTestScreen");
         lib->registerClass<LayoutTestPanel>("LayoutTestPanel");
         scene = runScene();
     }
     void TearDown() override {
-        NodeLoaderLibrary::getInstance()->unregisterNodeLoader("LayoutTestScreen");
-        NodeLoaderLibrary::getInstance()->unregisterNodeLoader("LayoutTestPanel");
+        LoaderRegistry::getInstance()->unregisterNodeLoader("LayoutTestScreen");
+        LoaderRegistry::getInstance()->unregisterNodeLoader("LayoutTestPanel");
         g_events = nullptr;
         EngineTest::TearDown();
     }
@@ -196,7 +196,7 @@ TEST_F(LayoutReaderTest, OwnerReceivesMembersOfALayoutReadIntoAScrollView) {
     auto* rowButton = dynamic_cast<ControlButton*>(owner.members["rowButton"]);
     ASSERT_NE(rowButton, nullptr);
     EXPECT_EQ(rowButton->getPositionX(), 150);
-    auto* caption = dynamic_cast<LabelTTF*>(owner.members["caption"]);
+    auto* caption = dynamic_cast<TextLabel*>(owner.members["caption"]);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getString(), "升级");
 
@@ -271,7 +271,7 @@ TEST_F(LayoutReaderTest, ImageReferencesPreferSheetFramesThenFiles) {
     const std::string json = R"({"root": {"kind": "node", "children": [
         {"kind": "sprite", "frame": "sheet_frame.png"},
         {"kind": "sprite", "file": "layout_test_off.png"},
-        {"kind": "scale9Sprite", "frame": "sheet_frame.png", "preferredSize": [90, 50]},
+        {"kind": "nineSliceSprite", "frame": "sheet_frame.png", "preferredSize": [90, 50]},
         {"kind": "menu", "children": [{"kind": "menuItemImage", "normal": "sheet_frame.png", "selected": "layout_test_off.png"}]}
     ]}})";
     LayoutReader reader;

@@ -48,7 +48,7 @@ TEST_F(ParticleScreenshotTest, HalfTransparentRedSquaresOverBlack) {
       <key>finishColorBlue</key><real>0</real><key>finishColorAlpha</key><real>0.5</real>
       <key>textureFileName</key><string>spark.png</string></dict></plist>)";
     Scene* scene = Scene::create();
-    auto* fx = ParticleSystemQuad::create("red.plist");
+    auto* fx = QuadParticleSystem::create("red.plist");
     ASSERT_NE(fx, nullptr);
     fx->setPosition(320, 480);
     scene->addChild(fx);

@@ -73,10 +73,10 @@ protected:
         ParticleConfig::clearCache();
         EngineTest::TearDown();
     }
-    ParticleSystemQuad* make(const Keys& keys, const char* name = "fx.plist") {
+    QuadParticleSystem* make(const Keys& keys, const char* name = "fx.plist") {
         std::ofstream(assetDir + "/" + name) << plist(keys);
         ParticleConfig::clearCache();
-        auto* p = ParticleSystemQuad::create(name);
+        auto* p = QuadParticleSystem::create(name);
         EXPECT_NE(p, nullptr);
         return p;
     }
@@ -151,10 +151,10 @@ TEST_F(ParticleTest, MalformedPlistsFailWithAReason) {
         ParticleConfig::clearCache();
         logLines.clear();
         std::ofstream(assetDir + "/bad.plist") << c.xml;
-        EXPECT_EQ(ParticleSystemQuad::create("bad.plist"), nullptr);
+        EXPECT_EQ(QuadParticleSystem::create("bad.plist"), nullptr);
         EXPECT_TRUE(logged("bad.plist"));
     }
-    EXPECT_EQ(ParticleSystemQuad::create("absent.plist"), nullptr);
+    EXPECT_EQ(QuadParticleSystem::create("absent.plist"), nullptr);
     EXPECT_TRUE(logged("absent.plist"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ParticleTest, TimedRemovalEndsAnEndlessSystem) {
 }
 
 TEST_F(ParticleTest, ASystemOutOfTheTreeWaitsAndResumesInANewParent) {
-    RefPtr<ParticleSystemQuad> fx(make({}));
+    RefPtr<QuadParticleSystem> fx(make({}));
     frames(30);
     EXPECT_EQ(fx->getParticleCount(), 0u);
     screen->addChild(fx.get());

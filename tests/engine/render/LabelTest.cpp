@@ -3,9 +3,9 @@
 #include "RenderFixture.h"
 #include "engine/base/Utf8.h"
 #include "engine/label/FontRasterizer.h"
-#include "engine/label/LabelAtlas.h"
-#include "engine/label/LabelBMFont.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/label/BitmapLabel.h"
+#include "engine/label/TextLabel.h"
 #include "engine/label/TextLayout.h"
 
 using namespace eng;
@@ -43,14 +43,14 @@ TEST(TextLayoutTest, BreaksLatinAtSpacesAndCjkBetweenAnyTwoCharacters) {
 
 TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless) {
     ASSERT_TRUE(FontRasterizer::instance().available()) << "the CJK system font is installed";
-    LabelTTF* free = LabelTTF::create("泡泡大战僵尸", "Helvetica-Bold", 24);
+    TextLabel* free = TextLabel::create("泡泡大战僵尸", "Helvetica-Bold", 24);
     EXPECT_GT(free->getContentSize().width, 6 * 20.f);
     EXPECT_EQ(free->getLineCount(), 1);
-    EXPECT_GT(free->getContentSize().width, LabelTTF::create("泡泡大战僵尸", "Helvetica", 24)->getContentSize().width)
+    EXPECT_GT(free->getContentSize().width, TextLabel::create("泡泡大战僵尸", "Helvetica", 24)->getContentSize().width)
         << "bold names draw thicker, wider glyphs";
 
     const std::string text = "消除三个以上同色泡泡即可打败僵尸，坚持到终点就能获得胜利。";
-    LabelTTF* boxed = LabelTTF::create(text, "Arial-BoldMT", 24, {200, 160}, TextHAlign::Center, TextVAlign::Center);
+    TextLabel* boxed = TextLabel::create(text, "Arial-BoldMT", 24, {200, 160}, TextHAlign::Center, TextVAlign::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(200, 160)) << "a box fixes the size";
     EXPECT_GE(boxed->getLineCount(), 3);
     Texture2D* t = boxed->getTexture();
@@ -69,7 +69,7 @@ TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless
 
     // Descenders survive rounding at small sizes on a smaller screen.
     director()->setFrameSize({480, 720});
-    LabelTTF* underscore = LabelTTF::create("a_b", "", 10);
+    TextLabel* underscore = TextLabel::create("a_b", "", 10);
     Texture2D* u = underscore->getTexture();
     int lowest = -1;
     for (int y = 0; y < u->getPixelsHigh(); ++y)
@@ -79,12 +79,12 @@ TEST_F(LabelTest, SystemFontLabelWrapsChineseInsideItsBoxAndKnowsItsSizeHeadless
 
     boxed->setString("短");
     EXPECT_EQ(boxed->getLineCount(), 1);
-    LabelTTF* empty = LabelTTF::create("", "Thonburi", 26);
+    TextLabel* empty = TextLabel::create("", "Thonburi", 26);
     EXPECT_EQ(empty->getTexture(), nullptr);
 }
 
 TEST_F(LabelTest, SystemFontLabelDrawsWhiteGlyphsTintedByItsColour) {
-    LabelTTF* l = LabelTTF::create("测试", "", 30);
+    TextLabel* l = TextLabel::create("测试", "", 30);
     l->setColor({107, 0, 0});
     drawFrameWith(l);
     ASSERT_EQ(recorder.calls().size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(LabelTest, SystemFontLabelDrawsWhiteGlyphsTintedByItsColour) {
 
 TEST_F(LabelTest, BitmapFontLabelHasOneTaggedSpritePerGlyphThatCanBeRecoloured) {
     fixtures::writeBitmapFont(dataDir);
-    LabelBMFont* l = LabelBMFont::create("AB C", "font.fnt");
+    BitmapLabel* l = BitmapLabel::create("AB C", "font.fnt");
     // Advances 18 + (-2 kerning A->B) + 18 + 10 + 18.
     EXPECT_EQ(l->getContentSize(), Size(62, 24));
     EXPECT_EQ(l->getChildrenCount(), 3u) << "the blank has no sprite";
@@ -117,13 +117,13 @@ TEST_F(LabelTest, BitmapFontLabelHasOneTaggedSpritePerGlyphThatCanBeRecoloured) 
     EXPECT_FLOAT_EQ(l->getLetter(0)->getPositionX(), 9 + 1 + 8) << "the short line is centred";
     EXPECT_FLOAT_EQ(l->getLetter(0)->getPositionY(), 48 - 2 - 10);
 
-    LabelBMFont* wrapped = LabelBMFont::create("AB CA BC", "font.fnt", 60);
+    BitmapLabel* wrapped = BitmapLabel::create("AB CA BC", "font.fnt", 60);
     EXPECT_EQ(wrapped->getContentSize().height, 24 * 3);
 }
 
 TEST_F(LabelTest, DigitAtlasShowsTheCellOfEachCharacter) {
     fixtures::writeDigits(dataDir);
-    LabelAtlas* l = LabelAtlas::create("307", "digits.png", 12, 16, '0');
+    DigitLabel* l = DigitLabel::create("307", "digits.png", 12, 16, '0');
     EXPECT_EQ(l->getContentSize(), Size(36, 16));
     EXPECT_EQ(l->getString(), "307");
     l->setString("12:5");  // ':' is past the picture: blank, still counted

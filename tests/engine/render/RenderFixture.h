@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../../render/AssetFixtures.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/TextureCache.h"

@@ -5,7 +5,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/sprite/DrawNode.h"
 #include "engine/sprite/ProgressBar.h"
-#include "engine/sprite/Scale9Sprite.h"
+#include "engine/sprite/NineSliceSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 
@@ -165,9 +165,9 @@ TEST_F(SpriteTest, ProgressBarCropsItsSpriteFromTheStartOfItsAxis) {
 }
 
 TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
-    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("red.png", Rect(10, 10, 12, 12));
+    NineSliceSprite* panel = NineSliceSprite::createWithSpriteFrameName("red.png", Rect(10, 10, 12, 12));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+    EXPECT_EQ(NineSliceSprite::createWithSpriteFrameName("nope.png"), nullptr);
     panel->setPreferredSize({300, 100});
     panel->setAnchorPoint({0, 0});
     drawFrameWith(panel);

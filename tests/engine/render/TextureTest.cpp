@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "RenderFixture.h"
-#include "engine/label/LabelAtlas.h"
-#include "engine/label/LabelBMFont.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/label/BitmapLabel.h"
 #include "engine/render/Image.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
@@ -159,7 +159,7 @@ TEST_F(TextureTest, BadInputLogsAndDegradesToAPlaceholder) {
         {".fnt with unknown glyphs: '?' stands in, logged once per character",
          [] {},
          [&] {
-             LabelBMFont* l = LabelBMFont::create("A\xE5\xA5\xBD\xE5\xA5\xBD", "font.fnt");  // "A" + two unknown
+             BitmapLabel* l = BitmapLabel::create("A\xE5\xA5\xBD\xE5\xA5\xBD", "font.fnt");  // "A" + two unknown
              EXPECT_EQ(l->getChildrenCount(), 3u);
              EXPECT_FLOAT_EQ(l->getContentSize().width, 54);
              EXPECT_EQ(countLogged("no glyph for U+597D"), 1);
@@ -168,7 +168,7 @@ TEST_F(TextureTest, BadInputLogsAndDegradesToAPlaceholder) {
         {".fnt missing: an empty label",
          [] {},
          [&] {
-             LabelBMFont* l = LabelBMFont::create("ABC", "nofont.fnt");
+             BitmapLabel* l = BitmapLabel::create("ABC", "nofont.fnt");
              ASSERT_NE(l, nullptr);
              EXPECT_EQ(l->getChildrenCount(), 0u);
              l->setString("BA");
@@ -176,12 +176,12 @@ TEST_F(TextureTest, BadInputLogsAndDegradesToAPlaceholder) {
          "font file not found: nofont.fnt"},
         {".fnt without char lines",
          [&] { fixtures::writeFile(path("empty.fnt"), "info face=x\ncommon lineHeight=10 base=8\npage id=0 file=\"font.png\"\n"); },
-         [&] { EXPECT_EQ(LabelBMFont::create("A", "empty.fnt")->getChildrenCount(), 0u); },
+         [&] { EXPECT_EQ(BitmapLabel::create("A", "empty.fnt")->getChildrenCount(), 0u); },
          "no char lines"},
         {"digit atlas picture missing: placeholder cells keep the layout",
          [] {},
          [&] {
-             LabelAtlas* l = LabelAtlas::create("123", "nodigits.png", 21, 24, '/');
+             DigitLabel* l = DigitLabel::create("123", "nodigits.png", 21, 24, '/');
              EXPECT_EQ(l->getContentSize(), Size(63, 24));
              drawFrameWith(l);
              ASSERT_EQ(recorder.calls().size(), 1u);

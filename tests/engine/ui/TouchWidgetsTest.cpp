@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/core/Layer.h"
-#include "engine/label/LabelTTF.h"
+#include "engine/label/TextLabel.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "support/EngineTest.h"
@@ -287,7 +287,7 @@ TEST_F(TouchWidgetsTest, ButtonLayoutFollowsPreferredSizeAndZoomsWhileHeld) {
 
 TEST_F(TouchWidgetsTest, TitledButtonShowsTheTitleOfItsState) {
     auto* button = ControlButton::create("关于", "Helvetica-Bold", 26);
-    auto* title = dynamic_cast<LabelTTF*>(button->getTitleLabel());
+    auto* title = dynamic_cast<TextLabel*>(button->getTitleLabel());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "关于");
     EXPECT_GT(button->getContentSize().width, title->getContentSize().width) << "margins around the title";

@@ -1,72 +1,72 @@
-#include "engine/label/LabelBMFont.h"
+#include "engine/label/BitmapLabel.h"
 
 #include <algorithm>
 
 #include "engine/base/Utf8.h"
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 #include "engine/label/TextLayout.h"
 
 namespace eng {
 
-LabelBMFont* LabelBMFont::create() { return create("", "", 0, TextHAlign::Left); }
+BitmapLabel* BitmapLabel::create() { return create("", "", 0, TextHAlign::Left); }
 
-LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {
-    return autoreleaseInitialized(new LabelBMFont(),
-                                  [&](LabelBMFont* l) { return l->initWithString(text, fntFile, width, a); });
+BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {
+    return autoreleaseInitialized(new BitmapLabel(),
+                                  [&](BitmapLabel* l) { return l->initWithString(text, fntFile, width, a); });
 }
 
-bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {
+bool BitmapLabel::initWithString(const std::string& text, const std::string& fntFile, float width, TextHAlign a) {
     anchor_ = {0.5f, 0.5f};
     text_ = text;
     fntFile_ = fntFile;
-    font_ = fntFile.empty() ? nullptr : BMFontConfiguration::get(fntFile);
+    font_ = fntFile.empty() ? nullptr : BitmapFont::get(fntFile);
     width_ = width;
     alignment_ = a;
     rebuild();
     return true;
 }
 
-void LabelBMFont::setString(const std::string& text) {
+void BitmapLabel::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     rebuild();
 }
 
-void LabelBMFont::setWidth(float width) {
+void BitmapLabel::setWidth(float width) {
     width_ = width;
     rebuild();
 }
 
-void LabelBMFont::setAlignment(TextHAlign a) {
+void BitmapLabel::setAlignment(TextHAlign a) {
     alignment_ = a;
     rebuild();
 }
 
-void LabelBMFont::setFntFile(const std::string& fntFile) {
+void BitmapLabel::setFntFile(const std::string& fntFile) {
     fntFile_ = fntFile;
-    font_ = BMFontConfiguration::get(fntFile);
+    font_ = BitmapFont::get(fntFile);
     rebuild();
 }
 
-Sprite* LabelBMFont::getLetter(int index) const { return dynamic_cast<Sprite*>(getChildByTag(index)); }
+Sprite* BitmapLabel::getLetter(int index) const { return dynamic_cast<Sprite*>(getChildByTag(index)); }
 
-void LabelBMFont::setColor(Color3B c) {
+void BitmapLabel::setColor(Color3B c) {
     Node::setColor(c);
     for (Node* child : getChildren()) child->setColor(c);
 }
 
-void LabelBMFont::setOpacity(uint8_t o) {
+void BitmapLabel::setOpacity(uint8_t o) {
     Node::setOpacity(o);
     for (Node* child : getChildren()) child->setOpacity(o);
 }
 
-void LabelBMFont::setBlendFunc(BlendFunc b) {
+void BitmapLabel::setBlendFunc(BlendFunc b) {
     blend_ = b;
     for (Node* child : getChildren())
         if (auto* s = dynamic_cast<Sprite*>(child)) s->setBlendFunc(b);
 }
 
-void LabelBMFont::rebuild() {
+void BitmapLabel::rebuild() {
     removeAllChildrenWithCleanup(true);
     if (!font_) {
         setContentSize({});

@@ -1,5 +1,5 @@
 #pragma once
-// A parsed AngelCode text .fnt file: glyph rectangles on page pictures, line height and kerning.
+// A parsed text .fnt file: glyph rectangles on page pictures, line height and kerning.
 // Configurations are cached by file name.
 #include <map>
 #include <string>
@@ -17,10 +17,10 @@ struct BMGlyph {
     int page = 0;
 };
 
-class BMFontConfiguration {
+class BitmapFont {
 public:
     // Cached; null (logged once) when the file is missing or has no usable common/char lines.
-    static const BMFontConfiguration* get(const std::string& fntFile);
+    static const BitmapFont* get(const std::string& fntFile);
     // Parses the text; false with a reason when it cannot be used. Pages stay unloaded.
     bool parse(const std::string& text, std::string& error);
     static void purgeCache();

@@ -1,4 +1,4 @@
-#include "engine/sprite/Scale9Sprite.h"
+#include "engine/sprite/NineSliceSprite.h"
 
 #include <algorithm>
 
@@ -7,24 +7,24 @@
 
 namespace eng {
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file, Rect capInsets) {
+NineSliceSprite* NineSliceSprite::create(const std::string& file, Rect capInsets) {
     Texture2D* t = TextureCache::getInstance()->addImage(file);
     if (!t) t = TextureCache::getInstance()->getPlaceholder();
     Rect whole(0, 0, static_cast<float>(t->getPixelsWide()), static_cast<float>(t->getPixelsHigh()));
     return createWithSpriteFrame(SpriteFrame::create(t, whole), capInsets);
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, Rect capInsets) {
+NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, Rect capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name), capInsets);
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
+NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
     if (!frame) return nullptr;
-    return autoreleaseInitialized(new Scale9Sprite(),
-                                  [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return autoreleaseInitialized(new NineSliceSprite(),
+                                  [&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
+bool NineSliceSprite::initWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
     anchor_ = {0.5f, 0.5f};
     frame_ = frame;
     capInsets_ = capInsets;
@@ -32,7 +32,7 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, Rect capInsets) {
     return frame != nullptr;
 }
 
-Rect Scale9Sprite::getCapInsets() const {
+Rect NineSliceSprite::getCapInsets() const {
     if (!frame_) return {};
     Size s = frame_->getRect().size;
     if (capInsets_.size.width <= 0 || capInsets_.size.height <= 0) return {s.width / 3, s.height / 3, s.width / 3, s.height / 3};
@@ -41,7 +41,7 @@ Rect Scale9Sprite::getCapInsets() const {
     return {x, y, std::min(capInsets_.size.width, s.width - x), std::min(capInsets_.size.height, s.height - y)};
 }
 
-void Scale9Sprite::draw(Renderer& renderer, const Affine& m) {
+void NineSliceSprite::draw(Renderer& renderer, const Affine& m) {
     if (!frame_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     Size pic = frame_->getRect().size;
     Rect c = getCapInsets();

@@ -12,14 +12,14 @@
 
 namespace eng {
 
-class BMFontConfiguration;
+class BitmapFont;
 
-class LabelBMFont : public Node {
+class BitmapLabel : public Node {
 public:
-    static LabelBMFont* create();
+    static BitmapLabel* create();
     // A missing or unreadable font still gives a label (without glyphs) and one log line. Characters
     // the font lacks show its '?' glyph when it has one, else a blank; each is logged once per font.
-    static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width = 0,
+    static BitmapLabel* create(const std::string& text, const std::string& fntFile, float width = 0,
                                TextHAlign alignment = TextHAlign::Left);
     bool initWithString(const std::string& text, const std::string& fntFile, float width, TextHAlign alignment);
 
@@ -42,7 +42,7 @@ private:
 
     std::string text_;
     std::string fntFile_;
-    const BMFontConfiguration* font_ = nullptr;
+    const BitmapFont* font_ = nullptr;
     float width_ = 0;
     TextHAlign alignment_ = TextHAlign::Left;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();

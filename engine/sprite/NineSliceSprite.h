@@ -9,14 +9,14 @@
 
 namespace eng {
 
-class Scale9Sprite : public Node {
+class NineSliceSprite : public Node {
 public:
     // capInsets: the stretching centre of the picture in pixels from its top-left corner; an empty
     // rectangle splits the picture in thirds. A missing file shows the placeholder (logged).
-    static Scale9Sprite* create(const std::string& file, Rect capInsets = {});
+    static NineSliceSprite* create(const std::string& file, Rect capInsets = {});
     // Null when no frame has the name.
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, Rect capInsets = {});
-    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, Rect capInsets = {});
+    static NineSliceSprite* createWithSpriteFrameName(const std::string& name, Rect capInsets = {});
+    static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, Rect capInsets = {});
     bool initWithSpriteFrame(SpriteFrame* frame, Rect capInsets);
 
     void setPreferredSize(Size s) { setContentSize(s); }

@@ -8,12 +8,12 @@
 
 namespace eng {
 
-class NodeLoaderLibrary {
+class LoaderRegistry {
 public:
     using Factory = std::function<Node*()>;
 
     // The library readers use unless given another.
-    static NodeLoaderLibrary* getInstance();
+    static LoaderRegistry* getInstance();
 
     // Registering a name again replaces its factory.
     void registerNodeLoader(const std::string& className, Factory factory);

@@ -13,13 +13,13 @@
 
 namespace eng {
 
-class LabelTTF : public Node {
+class TextLabel : public Node {
 public:
     struct Layout;  // the wrapped lines, measured in design points
-    LabelTTF();
-    ~LabelTTF() override;
-    static LabelTTF* create();
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+    TextLabel();
+    ~TextLabel() override;
+    static TextLabel* create();
+    static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize,
                             Size dimensions = {}, TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top);
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                         TextHAlign h, TextVAlign v);

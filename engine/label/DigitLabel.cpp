@@ -1,4 +1,4 @@
-#include "engine/label/LabelAtlas.h"
+#include "engine/label/DigitLabel.h"
 
 #include "engine/base/Utf8.h"
 #include "engine/render/TextureCache.h"
@@ -6,14 +6,14 @@
 
 namespace eng {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+DigitLabel* DigitLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                                int startChar) {
-    return autoreleaseInitialized(new LabelAtlas(), [&](LabelAtlas* l) {
+    return autoreleaseInitialized(new DigitLabel(), [&](DigitLabel* l) {
         return l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar);
     });
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+bool DigitLabel::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                                 int startChar) {
     texture_ = TextureCache::getInstance()->addImage(charMapFile);
     if (!texture_) texture_ = TextureCache::getInstance()->getPlaceholder();
@@ -25,13 +25,13 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     return true;
 }
 
-void LabelAtlas::setString(const std::string& text) {
+void DigitLabel::setString(const std::string& text) {
     text_ = text;
     auto n = static_cast<float>(utf8::length(text));
     setContentSize({n * static_cast<float>(itemWidth_), static_cast<float>(itemHeight_)});
 }
 
-void LabelAtlas::draw(Renderer& renderer, const Affine& m) {
+void DigitLabel::draw(Renderer& renderer, const Affine& m) {
     if (text_.empty() || !texture_) return;
     int perRow = texture_->getPixelsWide() / itemWidth_;
     int rows = texture_->getPixelsHigh() / itemHeight_;

@@ -10,11 +10,11 @@
 
 namespace eng {
 
-class LabelAtlas : public Node {
+class DigitLabel : public Node {
 public:
     // A missing picture gives a label drawing placeholder cells (logged once). Characters outside the
     // picture are left blank.
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
+    static DigitLabel* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                         int startChar);

@@ -1,4 +1,4 @@
-#include "engine/label/LabelTTF.h"
+#include "engine/label/TextLabel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +24,7 @@ bool wantsBold(const std::string& fontName) {
 }
 }  // namespace
 
-struct LabelTTF::Layout {
+struct TextLabel::Layout {
     std::vector<char32_t> text;
     std::vector<TextLine> lines;
     int px = 1;
@@ -35,8 +35,8 @@ struct LabelTTF::Layout {
 
 namespace {
 
-LabelTTF::Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
-    LabelTTF::Layout l;
+TextLabel::Layout layoutText(const std::string& s, const std::string& fontName, float fontSize, Size box) {
+    TextLabel::Layout l;
     FontRasterizer& font = FontRasterizer::instance();
     l.px = std::max(1, static_cast<int>(std::lround(fontSize)));
     l.bold = wantsBold(fontName);
@@ -55,19 +55,19 @@ LabelTTF::Layout layoutText(const std::string& s, const std::string& fontName, f
 }
 }  // namespace
 
-void LabelTTF::setFontFile(const std::string& path) { FontRasterizer::instance().setFontFile(path); }
-const std::string& LabelTTF::getFontFile() { return FontRasterizer::instance().fontFile(); }
+void TextLabel::setFontFile(const std::string& path) { FontRasterizer::instance().setFontFile(path); }
+const std::string& TextLabel::getFontFile() { return FontRasterizer::instance().fontFile(); }
 
-LabelTTF* LabelTTF::create() { return create("", "", 24); }
+TextLabel* TextLabel::create() { return create("", "", 24); }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+TextLabel* TextLabel::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                            TextHAlign h, TextVAlign v) {
-    return autoreleaseInitialized(new LabelTTF(), [&](LabelTTF* l) {
+    return autoreleaseInitialized(new TextLabel(), [&](TextLabel* l) {
         return l->initWithString(text, fontName, fontSize, dimensions, h, v);
     });
 }
 
-bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+bool TextLabel::initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                               TextHAlign h, TextVAlign v) {
     anchor_ = {0.5f, 0.5f};
     text_ = text;
@@ -80,41 +80,41 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
     return true;
 }
 
-void LabelTTF::setString(const std::string& text) {
+void TextLabel::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     relayout();
 }
 
-void LabelTTF::setFontName(const std::string& name) {
+void TextLabel::setFontName(const std::string& name) {
     fontName_ = name;
     relayout();
 }
 
-void LabelTTF::setFontSize(float size) {
+void TextLabel::setFontSize(float size) {
     fontSize_ = size > 0 ? size : fontSize_;
     relayout();
 }
 
-void LabelTTF::setDimensions(Size d) {
+void TextLabel::setDimensions(Size d) {
     dimensions_ = d;
     relayout();
 }
 
-void LabelTTF::setHorizontalAlignment(TextHAlign h) {
+void TextLabel::setHorizontalAlignment(TextHAlign h) {
     hAlign_ = h;
     textureDirty_ = true;
 }
 
-void LabelTTF::setVerticalAlignment(TextVAlign v) {
+void TextLabel::setVerticalAlignment(TextVAlign v) {
     vAlign_ = v;
     textureDirty_ = true;
 }
 
-LabelTTF::LabelTTF() = default;
-LabelTTF::~LabelTTF() = default;
+TextLabel::TextLabel() = default;
+TextLabel::~TextLabel() = default;
 
-void LabelTTF::relayout() {
+void TextLabel::relayout() {
     layout_ = std::make_unique<Layout>(layoutText(text_, fontName_, fontSize_, dimensions_));
     const Layout& l = *layout_;
     lineCount_ = static_cast<int>(l.lines.size());
@@ -122,7 +122,7 @@ void LabelTTF::relayout() {
     textureDirty_ = true;
 }
 
-float LabelTTF::rasterScale() {
+float TextLabel::rasterScale() {
     // Text is drawn at the screen's own resolution, so it stays sharp in any window size; the
     // layout (and so the content size) is always computed in design points.
     float s = Director::getInstance()->getContentScale();
@@ -130,7 +130,7 @@ float LabelTTF::rasterScale() {
     return s;
 }
 
-Texture2D* LabelTTF::getTexture() {
+Texture2D* TextLabel::getTexture() {
     float scale = rasterScale();
     if (scale != textureScale_) textureDirty_ = true;
     if (!textureDirty_) return texture_.get();
@@ -173,7 +173,7 @@ Texture2D* LabelTTF::getTexture() {
     return texture_.get();
 }
 
-void LabelTTF::draw(Renderer& renderer, const Affine& m) {
+void TextLabel::draw(Renderer& renderer, const Affine& m) {
     Texture2D* t = getTexture();
     if (!t) return;
     LocalQuad q;

@@ -1,4 +1,4 @@
-#include "engine/label/BMFont.h"
+#include "engine/label/BitmapFont.h"
 
 #include <memory>
 #include <sstream>
@@ -12,8 +12,8 @@ namespace eng {
 
 namespace {
 
-std::map<std::string, std::unique_ptr<BMFontConfiguration>>& cache() {
-    static std::map<std::string, std::unique_ptr<BMFontConfiguration>> c;
+std::map<std::string, std::unique_ptr<BitmapFont>>& cache() {
+    static std::map<std::string, std::unique_ptr<BitmapFont>> c;
     return c;
 }
 
@@ -56,40 +56,40 @@ bool toInt(const std::map<std::string, std::string>& f, const char* key, int& ou
 
 }  // namespace
 
-const BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile) {
+const BitmapFont* BitmapFont::get(const std::string& fntFile) {
     auto& c = cache();
     if (auto it = c.find(fntFile); it != c.end()) return it->second.get();
     FileUtils* fu = FileUtils::getInstance();
-    std::unique_ptr<BMFontConfiguration> config;
+    std::unique_ptr<BitmapFont> config;
     if (!fu->isFileExist(fntFile)) {
-        logError("LabelBMFont: font file not found: %s", fntFile.c_str());
+        logError("BitmapLabel: font file not found: %s", fntFile.c_str());
     } else {
-        config = std::make_unique<BMFontConfiguration>();
+        config = std::make_unique<BitmapFont>();
         config->file_ = fntFile;
         std::string error;
         if (!config->parse(fu->getStringFromFile(fntFile), error)) {
-            logError("LabelBMFont: %s: %s", fntFile.c_str(), error.c_str());
+            logError("BitmapLabel: %s: %s", fntFile.c_str(), error.c_str());
             config.reset();
         } else {
             std::string dir = directoryOf(fntFile);
             for (const auto& p : config->pageFiles_) {
                 Texture2D* t = p.empty() ? nullptr : TextureCache::getInstance()->addImage(dir + p);
                 if (!t) {
-                    logError("LabelBMFont: %s: page picture %s is missing", fntFile.c_str(), p.c_str());
+                    logError("BitmapLabel: %s: page picture %s is missing", fntFile.c_str(), p.c_str());
                     t = TextureCache::getInstance()->getPlaceholder();
                 }
                 config->pages_.emplace_back(t);
             }
         }
     }
-    const BMFontConfiguration* result = config.get();
+    const BitmapFont* result = config.get();
     c[fntFile] = std::move(config);  // a failure is remembered too, so it logs once
     return result;
 }
 
-void BMFontConfiguration::purgeCache() { cache().clear(); }
+void BitmapFont::purgeCache() { cache().clear(); }
 
-bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
+bool BitmapFont::parse(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::string line;
     bool common = false;
@@ -138,7 +138,7 @@ bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
         error = "no char lines";
         return false;
     }
-    if (badChars) logError("LabelBMFont: %s: %d malformed char lines skipped", file_.c_str(), badChars);
+    if (badChars) logError("BitmapLabel: %s: %d malformed char lines skipped", file_.c_str(), badChars);
     for (auto& [c, g] : glyphs_)
         if (g.page < 0 || g.page >= static_cast<int>(pageFiles_.size())) {
             error = format("glyph %u is on page %d, which the file does not list", static_cast<unsigned>(c), g.page);
@@ -147,26 +147,26 @@ bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
     return true;
 }
 
-const BMGlyph* BMFontConfiguration::glyph(char32_t c) const {
+const BMGlyph* BitmapFont::glyph(char32_t c) const {
     auto it = glyphs_.find(c);
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-int BMFontConfiguration::kerning(char32_t a, char32_t b) const {
+int BitmapFont::kerning(char32_t a, char32_t b) const {
     if (kerning_.empty()) return 0;
     auto it = kerning_.find({a, b});
     return it == kerning_.end() ? 0 : it->second;
 }
 
-Texture2D* BMFontConfiguration::page(int index) const {
+Texture2D* BitmapFont::page(int index) const {
     if (index < 0 || index >= static_cast<int>(pages_.size())) return TextureCache::getInstance()->getPlaceholder();
     return pages_[index].get();
 }
 
-void BMFontConfiguration::reportMissing(char32_t c) const {
+void BitmapFont::reportMissing(char32_t c) const {
     if (reported_[c]) return;
     reported_[c] = true;
-    logError("LabelBMFont: %s has no glyph for U+%04X (%s)", file_.c_str(), static_cast<unsigned>(c),
+    logError("BitmapLabel: %s has no glyph for U+%04X (%s)", file_.c_str(), static_cast<unsigned>(c),
              utf8::encode(c).c_str());
 }
 
