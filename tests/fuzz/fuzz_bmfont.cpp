@@ -6,13 +6,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/label/BitmapFont.h"
+#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quietLogsOnce();
     std::string text(reinterpret_cast<const char*>(data), size);
     eng::BitmapFont font;
     std::string error;

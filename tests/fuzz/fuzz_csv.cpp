@@ -9,6 +9,7 @@
 #include "HCSVFile.h"
 #include "ParseXML.h"
 #include "engine/base/Log.h"
+#include "FuzzQuiet.h"
 
 namespace {
 void check(bool ok) {
@@ -17,7 +18,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
+    fuzzing::quietLogsOnce();
     return 0;
 }
 

@@ -7,13 +7,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quietLogsOnce();
     std::vector<uint8_t> bytes(data, data + size);
     // The format follows the magic, as a file's name would tell it.
     eng::ImageFormat format = size >= 4 && data[0] == 'C' ? eng::ImageFormat::PvrCcz : eng::ImageFormat::Png;

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/KeyValueStore.h"
+#include "FuzzQuiet.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ const std::string& workDir() {
             fs::remove_all(workDir(), ec);
         });
         // Damage is expected here: quiet unless asked.
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        fuzzing::quietLogsOnce();
         return d;
     }();
     return *dir;

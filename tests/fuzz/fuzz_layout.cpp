@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/layout/LayoutReader.h"
+#include "FuzzQuiet.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ public:
 
 eng::Scene* stage() {
     static eng::Scene* scene = [] {
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        fuzzing::quietLogsOnce();
         eng::Scene* s = eng::Scene::create();
         s->retain();
         eng::Director::getInstance()->runWithScene(s);

@@ -8,19 +8,10 @@
 #include "engine/base/Ref.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/particle/ParticleSystem.h"
-
-namespace {
-void quietOnce() {
-    static bool done = [] {
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)done;
-}
-}  // namespace
+#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quietOnce();
+    fuzzing::quietLogsOnce();
     std::string error;
     auto config = eng::ParticleConfig::parse(std::string(reinterpret_cast<const char*>(data), size), error);
     if (!config) return 0;

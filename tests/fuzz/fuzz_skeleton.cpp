@@ -9,19 +9,10 @@
 #include "engine/base/Ref.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-
-namespace {
-void quietOnce() {
-    static bool done = [] {
-        if (!std::getenv("FUZZ_VERBOSE")) eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)done;
-}
-}  // namespace
+#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quietOnce();
+    fuzzing::quietLogsOnce();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t split = input.find('\0');
     std::string json = input.substr(0, split);
