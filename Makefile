@@ -18,11 +18,17 @@ play: build
 test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 
+# Tests that open a GL window: the Mesa driver leaks a few bytes from unsymbolised code at exit, so
+# those run without leak detection; every other test runs with it.
+GL_WINDOW_TESTS := Screenshot|HostInput|BattleE2ETest.PlayedInTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
+
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -E '$(GL_WINDOW_TESTS)'
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(GL_WINDOW_TESTS)'
 
 # The sanitizer run goes first so the last lines printed are the main suite's count.
 test: test-asan test-dev
