@@ -119,21 +119,20 @@ public:
         }
     }
     static void translate(Json::Value& a, const std::string& bone, float dur, std::initializer_list<Key> keys) {
-        for (auto& q : keys) {
-            Json::Value k;
-            k["time"] = q.t * dur;
-            k["x"] = q.a;
-            k["y"] = q.b;
-            a["bones"][bone]["translate"].append(k);
-        }
+        xyKeys(a, bone, "translate", dur, keys);
     }
     static void scale(Json::Value& a, const std::string& bone, float dur, std::initializer_list<Key> keys) {
+        xyKeys(a, bone, "scale", dur, keys);
+    }
+    // Translate and scale timelines share one key shape: a time and an (x, y) pair.
+    static void xyKeys(Json::Value& a, const std::string& bone, const char* timeline, float dur,
+                       std::initializer_list<Key> keys) {
         for (auto& q : keys) {
             Json::Value k;
             k["time"] = q.t * dur;
             k["x"] = q.a;
             k["y"] = q.b;
-            a["bones"][bone]["scale"].append(k);
+            a["bones"][bone][timeline].append(k);
         }
     }
     static void colour(Json::Value& a, const std::string& slotName, float dur, std::initializer_list<std::pair<float, RGBA>> keys) {
