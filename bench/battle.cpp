@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "BattleLaunch.h"
-#include "BoardBubbles.h"
-#include "MainGameLayer.h"
-#include "UserInfo.h"
+#include "battle/BattleLaunch.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayer.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"

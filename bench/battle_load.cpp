@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "BattleLaunch.h"
-#include "MainGameLayer.h"
+#include "battle/BattleLaunch.h"
+#include "battle/MainGameLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"

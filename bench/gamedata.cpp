@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "BoardBubbles.h"
-#include "HCSVFile.h"
-#include "ParseXML.h"
-#include "UserInfo.h"
+#include "battle/BoardBubbles.h"
+#include "common/HCSVFile.h"
+#include "common/ParseXML.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"

@@ -1,6 +1,6 @@
 #include "FirstScene.h"
 
-#include "BattleLaunch.h"
+#include "battle/BattleLaunch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/label/TextLabel.h"

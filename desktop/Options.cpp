@@ -17,7 +17,7 @@ bool parseInt(const char* s, long& out) {
 const char* optionsUsage() {
     return "usage: bubble [--level N] [--mode story|endless|counter] [--autoplay] [--seed N]\n"
            "              [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR]\n"
-           "              [--gallery] [--size WxH]\n";
+           "              [--gallery] [--size WxH] [--verbose]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -29,6 +29,7 @@ Options parseOptions(int argc, char** argv) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--gallery") o.gallery = true;
         else if (a == "--level") {
             if (!parseInt(value(), n) || n < 1) o.error = "--level takes a level number from 1";

@@ -14,6 +14,7 @@ struct Options {
     std::string dataDir;                // --data-dir DIR: where the profile lives
     bool gallery = false;               // --gallery: page through every asset
     int width = 480, height = 720;      // --size WxH: window size in pixels
+    bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
     bool help = false;
     std::string error;                  // set when the flags cannot be understood
 };

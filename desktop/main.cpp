@@ -1,14 +1,17 @@
 // The desktop host: the scene drawn every frame in an SDL2 window (or headless), the mouse as finger.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "FirstScene.h"
 #include "Options.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "engine/services/Audio.h"
 #include "tools/gallery/Gallery.h"
 
 using namespace eng;
@@ -16,6 +19,8 @@ using namespace eng;
 namespace {
 
 int runHeadless(const Options& o, const SceneFactory& makeScene) {
+    // Nobody listens to a headless run: no audio device is opened.
+    AudioEngine::getInstance()->setBackend(std::make_unique<SilentAudioBackend>());
     Director* d = Director::getInstance();
     d->runWithScene(makeScene());
     d->runFrames(o.frames < 0 ? 60 : o.frames);
@@ -53,6 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage());
         return 2;
     }
+    setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
     if (o.seed) Random::instance().seed(*o.seed);
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});

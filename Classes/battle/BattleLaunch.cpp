@@ -1,9 +1,9 @@
-#include "BattleLaunch.h"
+#include "battle/BattleLaunch.h"
 
 #include <memory>
 
-#include "BattleBot.h"
-#include "UserInfo.h"
+#include "sim/BattleBot.h"
+#include "profile/UserInfo.h"
 #include "engine/core/Scene.h"
 
 eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) {

@@ -3,7 +3,7 @@
 // and the tests use it.
 #include <string>
 
-#include "MainGameLayer.h"
+#include "battle/MainGameLayer.h"
 
 namespace eng {
 class Scene;

@@ -1,4 +1,4 @@
-#include "BattleTween.h"
+#include "battle/BattleTween.h"
 
 #include <memory>
 

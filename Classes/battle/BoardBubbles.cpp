@@ -1,6 +1,6 @@
-#include "BoardBubbles.h"
+#include "battle/BoardBubbles.h"
 
-#include "BubbleAnimations.h"
+#include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"

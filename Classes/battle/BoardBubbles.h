@@ -1,6 +1,6 @@
 #pragma once
 // A bubble in a grid cell of the battle board, with the state of the living obstacles.
-#include "AllBubbles.h"
+#include "common/AllBubbles.h"
 
 class BoardBubbles : public AllBubbles {
 public:

@@ -1,4 +1,4 @@
-#include "BoardGrid.h"
+#include "battle/BoardGrid.h"
 
 namespace grid {
 

@@ -1,4 +1,4 @@
-#include "BulletBubble.h"
+#include "battle/BulletBubble.h"
 
 #include "engine/base/Log.h"
 

@@ -2,7 +2,7 @@
 // A cleared bubble travelling to the car as ammunition, or a skill bullet acted out by the header.
 #include <functional>
 
-#include "AllBubbles.h"
+#include "common/AllBubbles.h"
 
 class MainGameLayer;
 class AllZoombies;

@@ -1,14 +1,14 @@
 // The battle scene's spine: built from its layout, set up in a fixed order, driven by one
 // per-frame loop, and played with touches.
-#include "MainGameLayer.h"
+#include "battle/MainGameLayer.h"
 
 #include <cmath>
 
-#include "BoardBubbles.h"
-#include "MainGameLayerLoader.h"
-#include "SlingShot.h"
-#include "HCSVFile.h"
-#include "UserInfo.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayerLoader.h"
+#include "battle/SlingShot.h"
+#include "common/HCSVFile.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Control.h"
 #include "engine/base/Log.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "BoardGrid.h"
-#include "BubbleTypes.h"
+#include "battle/BoardGrid.h"
+#include "common/BubbleTypes.h"
 #include "engine/core/Layer.h"
 #include "engine/layout/LayoutReader.h"
 

@@ -2,10 +2,10 @@
 // ceiling bookkeeping and the end line.
 #include <algorithm>
 
-#include "BattleTween.h"
+#include "battle/BattleTween.h"
 #include "engine/action/Actions.h"
-#include "BoardBubbles.h"
-#include "MainGameLayer.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayer.h"
 #include "engine/base/Log.h"
 #include "engine/sprite/Sprite.h"
 

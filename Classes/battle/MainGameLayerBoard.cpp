@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "BoardBubbles.h"
-#include "HCSVFile.h"
-#include "MainGameLayer.h"
-#include "ParseXML.h"
-#include "UserInfo.h"
+#include "battle/BoardBubbles.h"
+#include "common/HCSVFile.h"
+#include "battle/MainGameLayer.h"
+#include "common/ParseXML.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"

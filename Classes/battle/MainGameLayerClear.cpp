@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "BattleTween.h"
+#include "battle/BattleTween.h"
 #include "engine/action/Actions.h"
-#include "BoardBubbles.h"
-#include "MainGameLayer.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/sprite/Sprite.h"

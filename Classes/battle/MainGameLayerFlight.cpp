@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BoardBubbles.h"
-#include "MainGameLayer.h"
-#include "SlingShot.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayer.h"
+#include "battle/SlingShot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Director.h"

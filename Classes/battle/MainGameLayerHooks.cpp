@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "engine/action/Actions.h"
-#include "AllBubbles.h"
-#include "BoardBubbles.h"
-#include "BubbleAnimations.h"
-#include "MainGameLayer.h"
-#include "UserInfo.h"
+#include "common/AllBubbles.h"
+#include "battle/BoardBubbles.h"
+#include "common/BubbleAnimations.h"
+#include "battle/MainGameLayer.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

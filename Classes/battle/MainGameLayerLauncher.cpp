@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "engine/action/Actions.h"
-#include "BoardBubbles.h"
-#include "HCSVFile.h"
-#include "MainGameLayer.h"
-#include "SlingShot.h"
-#include "UserInfo.h"
+#include "battle/BoardBubbles.h"
+#include "common/HCSVFile.h"
+#include "battle/MainGameLayer.h"
+#include "battle/SlingShot.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/sprite/Sprite.h"

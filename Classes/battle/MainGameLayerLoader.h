@@ -1,6 +1,6 @@
 #pragma once
 // Registers the battle scene under its layout class name "BubbleGameScene".
-#include "MainGameLayer.h"
+#include "battle/MainGameLayer.h"
 #include "engine/layout/LoaderRegistry.h"
 
 class MainGameLayerLoader {

@@ -1,4 +1,4 @@
-#include "SlingShot.h"
+#include "battle/SlingShot.h"
 
 #include "engine/sprite/DrawNode.h"
 

@@ -1,6 +1,5 @@
-#include "AllBubbles.h"
+#include "common/AllBubbles.h"
 
-#include "UserInfo.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -37,7 +36,13 @@ std::string AllBubbles::getNameWithTypeSkill(BubleType type, BubbleSkill skill, 
     return bubble::frameName(type, skill, secondLook);
 }
 
-std::string AllBubbles::sheetPlist() { return UserInfo::shardUserInfo()->getBubbleSheet() + ".plist"; }
+namespace {
+std::string g_sheet;
+}
+
+void AllBubbles::useSheet(const std::string& sheet) { g_sheet = sheet; }
+
+std::string AllBubbles::sheetPlist() { return (g_sheet.empty() ? "allBubbles01" : g_sheet) + ".plist"; }
 
 eng::SpriteFrame* AllBubbles::getSpriteFrame(const std::string& name, const std::string& plist) {
     auto* cache = eng::SpriteFrameCache::getInstance();

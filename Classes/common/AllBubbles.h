@@ -2,7 +2,7 @@
 // A bubble sprite carrying its (kind, skill) pair; its frame comes from the current bubble sheet.
 #include <string>
 
-#include "BubbleTypes.h"
+#include "common/BubbleTypes.h"
 #include "engine/sprite/Sprite.h"
 
 namespace eng {
@@ -29,8 +29,10 @@ public:
     void changeImage(BubleType type, bool flying, bool secondLook);
     // The named frame, loading plist once when the cache lacks it; null when still missing.
     static eng::SpriteFrame* getSpriteFrame(const std::string& name, const std::string& plist);
-    // The current bubble sheet's frame list ("allBubbles01.plist" when the profile names none).
+    // The current bubble sheet's frame list ("allBubbles01.plist" until the profile picks one).
     static std::string sheetPlist();
+    // The profile names the sheet it loaded for the battle; empty goes back to the first sheet.
+    static void useSheet(const std::string& sheet);
 
     BubleType getBubbleType() const { return m_bubbleType; }
     void setBubbleType(BubleType type) { m_bubbleType = type; }

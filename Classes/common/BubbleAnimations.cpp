@@ -1,8 +1,8 @@
-#include "BubbleAnimations.h"
+#include "common/BubbleAnimations.h"
 
 #include <cmath>
 
-#include "ParticleMaker.h"
+#include "common/ParticleMaker.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"

@@ -1,4 +1,4 @@
-#include "BubbleTypes.h"
+#include "common/BubbleTypes.h"
 
 #include "engine/base/Random.h"
 

@@ -1,4 +1,4 @@
-#include "HCSVFile.h"
+#include "common/HCSVFile.h"
 
 #include <cctype>
 #include <climits>

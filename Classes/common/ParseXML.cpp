@@ -1,8 +1,8 @@
-#include "ParseXML.h"
+#include "common/ParseXML.h"
 
 #include <cctype>
 
-#include "HCSVFile.h"
+#include "common/HCSVFile.h"
 #include "engine/base/Log.h"
 
 namespace {

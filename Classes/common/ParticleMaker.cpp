@@ -1,4 +1,4 @@
-#include "ParticleMaker.h"
+#include "common/ParticleMaker.h"
 
 #include "engine/base/Log.h"
 

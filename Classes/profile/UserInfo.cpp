@@ -1,4 +1,6 @@
-#include "UserInfo.h"
+#include "profile/UserInfo.h"
+
+#include "common/AllBubbles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -250,6 +252,7 @@ void UserInfo::resetShared() {
     g_shared->m_resetting = true;
     g_shared->release();
     g_shared = nullptr;
+    AllBubbles::useSheet("");
 }
 
 UserInfo::UserInfo() = default;

@@ -1,5 +1,7 @@
 // Bubble and common sprite sheets the profile keeps loaded for the screens and the battle.
-#include "UserInfo.h"
+#include "profile/UserInfo.h"
+
+#include "common/AllBubbles.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -28,6 +30,7 @@ void UserInfo::addSpriteCache(int mode, int model) {
     }
     cache->addSpriteFramesWithFile(sheet + ".plist");
     m_bubbleSheet = sheet;
+    AllBubbles::useSheet(sheet);
 }
 
 void UserInfo::addCommonSpriteCaches() {

@@ -1,9 +1,9 @@
-#include "BattleBot.h"
+#include "sim/BattleBot.h"
 
 #include <cmath>
 #include <vector>
 
-#include "BoardBubbles.h"
+#include "battle/BoardBubbles.h"
 #include "engine/core/Director.h"
 
 using eng::Vec2;

@@ -2,7 +2,7 @@
 // A simple player for the simulation, the desktop's --autoplay and the tests: it tries every aim
 // angle, predicts where the ready (or waiting) bubble would settle, and prefers the shot that clears
 // and drops the most, keys first.
-#include "MainGameLayer.h"
+#include "battle/MainGameLayer.h"
 
 class BattleBot {
 public:

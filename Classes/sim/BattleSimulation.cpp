@@ -1,9 +1,9 @@
-#include "BattleSimulation.h"
+#include "sim/BattleSimulation.h"
 
 #include <cmath>
 
-#include "BattleBot.h"
-#include "BoardBubbles.h"
+#include "sim/BattleBot.h"
+#include "battle/BoardBubbles.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleLaunch.h"
-#include "MainGameLayer.h"
+#include "battle/BattleLaunch.h"
+#include "battle/MainGameLayer.h"
 
 class BattleSimulation {
 public:

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -29,6 +30,8 @@ std::recursive_mutex& lock() {
     return *m;
 }
 
+std::atomic<int> g_stderrLeast{static_cast<int>(LogLevel::Info)};
+
 void emit(LogLevel level, const char* fmt, va_list args) {
     std::string line = vformat(fmt, args);
     std::lock_guard<std::recursive_mutex> guard(lock());
@@ -36,10 +39,13 @@ void emit(LogLevel level, const char* fmt, va_list args) {
         sink()(level, line);
         return;
     }
+    if (static_cast<int>(level) < g_stderrLeast.load()) return;
     static const char* names[] = {"", "warning: ", "error: "};
     std::fprintf(stderr, "%s%s\n", names[static_cast<int>(level)], line.c_str());
 }
 }  // namespace
+
+void setStderrLogLevel(LogLevel least) { g_stderrLeast = static_cast<int>(least); }
 
 void log(const char* fmt, ...) {
     va_list a;

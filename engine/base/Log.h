@@ -13,7 +13,11 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 // Replaces where lines go (stderr by default); returns the previous sink. An empty sink restores stderr.
+// A sink receives every line, whatever the stderr threshold.
 LogSink setLogSink(LogSink sink);
+// The least level written to stderr (Info by default). Programs for people raise it to Warn and
+// lower it again for --verbose.
+void setStderrLogLevel(LogLevel least);
 
 // printf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -35,6 +35,25 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
 };
 
+// Makes no sound and opens no device: headless runs and command-line tools.
+class SilentAudioBackend : public AudioBackend {
+public:
+    void preloadMusic(const Sound&) override {}
+    void playMusic(const Sound&, bool loop) override { active_ = true; }
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic() override { active_ = false; }
+    bool musicActive() const override { return active_; }
+    void preloadEffect(const Sound&) override {}
+    unsigned playEffect(const Sound&) override { return 0; }
+    void stopAllEffects() override {}
+    void setMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
+
+private:
+    bool active_ = false;
+};
+
 // Records every call, so tests can assert what was played; makes no sound.
 class RecordingAudioBackend : public AudioBackend {
 public:

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "HCSVFile.h"
-#include "ParseXML.h"
+#include "common/HCSVFile.h"
+#include "common/ParseXML.h"
 #include "engine/base/Log.h"
 #include "FuzzQuiet.h"
 

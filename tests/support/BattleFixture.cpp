@@ -1,12 +1,12 @@
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include <fstream>
 
 #include <cmath>
 
-#include "BattleBot.h"
-#include "BattleSimulation.h"
-#include "UserInfo.h"
+#include "sim/BattleBot.h"
+#include "sim/BattleSimulation.h"
+#include "profile/UserInfo.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 

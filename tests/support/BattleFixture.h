@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BattleLaunch.h"
-#include "BoardBubbles.h"
-#include "MainGameLayer.h"
+#include "battle/BattleLaunch.h"
+#include "battle/BoardBubbles.h"
+#include "battle/MainGameLayer.h"
 #include "support/EngineTest.h"
 
 class BattleFixture : public testing_support::EngineTest {

@@ -31,6 +31,7 @@ namespace {
 struct Options {
     std::string manifest, tables, out, font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", stamp;
     int jobs = 0;
+    bool verbose = false;  // report what was written, not only what failed
 };
 
 int usableCpus() {
@@ -108,7 +109,8 @@ void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::st
 
 // Files of an earlier run whose entry has left the manifest would let the asset check pass on
 // stale files: anything not written by this run (and not a cached sound of it) goes.
-void removeStale(const std::string& out, std::filesystem::file_time_type start, const std::vector<gen::SoundJob>& sounds) {
+void removeStale(const std::string& out, std::filesystem::file_time_type start, const std::vector<gen::SoundJob>& sounds,
+                 bool verbose) {
     std::set<std::string> keep;
     for (const auto& s : sounds) keep.insert(s.file);
     std::error_code ec;
@@ -117,7 +119,7 @@ void removeStale(const std::string& out, std::filesystem::file_time_type start, 
         if (!e.is_regular_file() || name[0] == '.' || keep.count(name)) continue;
         if (e.last_write_time(ec) < start) {
             std::filesystem::remove(e.path(), ec);
-            std::printf("assetgen: removed %s (no longer in the manifest)\n", name.c_str());
+            if (verbose) std::printf("assetgen: removed %s (no longer in the manifest)\n", name.c_str());
         }
     }
 }
@@ -150,11 +152,11 @@ int generate(const Options& o) {
     auto soundErrors = sounds.get();
     for (auto& e : soundErrors) std::cerr << "assetgen: " << e << "\n";
     if (!soundErrors.empty()) return 1;
-    removeStale(o.out, started, soundJobs);
+    removeStale(o.out, started, soundJobs, o.verbose);
 
     if (!o.stamp.empty()) std::ofstream(o.stamp) << "ok\n";
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetgen: wrote assets to %s in %.1f s\n", o.out.c_str(), secs);
+    if (o.verbose) std::printf("assetgen: wrote assets to %s in %.1f s\n", o.out.c_str(), secs);
     return 0;
 }
 
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
         else if (a == "--font") o.font = next();
         else if (a == "--stamp") o.stamp = next();
         else if (a == "--jobs") o.jobs = std::atoi(next().c_str());
+        else if (a == "--verbose") o.verbose = true;
         else {
             std::cerr << "assetgen: unknown argument " << a << "\n";
             return 2;
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (o.manifest.empty() || o.out.empty()) {
-            std::cerr << "usage: assetgen --manifest DIR --tables DIR --out DIR [--font FILE] [--jobs N] [--stamp FILE]\n";
+            std::cerr << "usage: assetgen --manifest DIR --tables DIR --out DIR [--font FILE] [--jobs N] [--stamp FILE] [--verbose]\n";
             return 2;
         }
         return generate(o);

@@ -7,22 +7,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "BattleSimulation.h"
-#include "UserInfo.h"
+#include "sim/BattleSimulation.h"
+#include "profile/UserInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Audio.h"
 
 namespace {
 
 const char* kUsage =
     "usage: bubble_sim [--level N] [--mode story|endless|counter] [--formation N|FILE.csv]\n"
     "                  [--seed N] [--angles A,B,...] [--touches X:Y,...] [--bot MAXSHOTS] [--quiet]\n"
+    "                  [--verbose]\n"
     "Angles are degrees counter-clockwise from the right as seen from the launcher (90 = straight up).\n";
 
 std::vector<std::string> splitList(const std::string& s) {
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     BattleStart start;
     std::string angles, touches, formation;
     int botShots = 0;
-    bool quiet = false;
+    bool quiet = false, verbose = false;
     unsigned long seed = 12345;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--touches") touches = value();
         else if (a == "--bot") botShots = std::atoi(value().c_str());
         else if (a == "--quiet") quiet = true;
+        else if (a == "--verbose") verbose = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -91,9 +95,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!std::getenv("BUBBLE_SIM_LOG")) eng::setLogSink([](eng::LogLevel level, const std::string& line) {
-        if (level == eng::LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.c_str());
-    });
+    eng::setStderrLogLevel(verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
+    eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
     const std::string dataDir = (std::filesystem::temp_directory_path() / "bubble-sim-profile").string();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);

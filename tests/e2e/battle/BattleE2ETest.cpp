@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "BattleBot.h"
-#include "BattleLaunch.h"
-#include "BattleSimulation.h"
-#include "HCSVFile.h"
-#include "UserInfo.h"
+#include "sim/BattleBot.h"
+#include "battle/BattleLaunch.h"
+#include "sim/BattleSimulation.h"
+#include "common/HCSVFile.h"
+#include "profile/UserInfo.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"

@@ -1,5 +1,5 @@
 // Rows entering from the top, the creep, stacking in endless play and the end line.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 #include "engine/core/Director.h"
 
 namespace {

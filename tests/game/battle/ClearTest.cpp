@@ -1,6 +1,6 @@
 // Matching, clearing far to near, falling, combo and score.
-#include "BattleFixture.h"
-#include "UserInfo.h"
+#include "support/BattleFixture.h"
+#include "profile/UserInfo.h"
 
 namespace {
 

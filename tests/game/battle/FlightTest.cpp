@@ -2,9 +2,9 @@
 // and snapping into a free cell.
 #include <cmath>
 
-#include "BattleFixture.h"
-#include "SlingShot.h"
-#include "UserInfo.h"
+#include "support/BattleFixture.h"
+#include "battle/SlingShot.h"
+#include "profile/UserInfo.h"
 
 namespace {
 

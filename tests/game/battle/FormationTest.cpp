@@ -1,7 +1,7 @@
 // Formation cells on the board: the cell codes, the zombie codes drawn from the colours, bad files.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 #include "engine/layout/LayoutReader.h"
-#include "MainGameLayerLoader.h"
+#include "battle/MainGameLayerLoader.h"
 #include "engine/core/Scene.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Cell addresses, positions and neighbourhoods of the hexagonal board.
 #include <gtest/gtest.h>
 
-#include "BoardGrid.h"
+#include "battle/BoardGrid.h"
 
 namespace {
 

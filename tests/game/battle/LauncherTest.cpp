@@ -1,6 +1,6 @@
 // The shot queue: colour choice, the skill schedule, swapping and moving up, items.
-#include "BattleFixture.h"
-#include "UserInfo.h"
+#include "support/BattleFixture.h"
+#include "profile/UserInfo.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "HCSVFile.h"
-#include "ParseXML.h"
+#include "common/HCSVFile.h"
+#include "common/ParseXML.h"
 #include "support/EngineTest.h"
 
 namespace {

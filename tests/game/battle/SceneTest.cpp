@@ -2,10 +2,10 @@
 // back key.
 #include <cmath>
 
-#include "BattleFixture.h"
-#include "BattleLaunch.h"
-#include "MainGameLayerLoader.h"
-#include "UserInfo.h"
+#include "support/BattleFixture.h"
+#include "battle/BattleLaunch.h"
+#include "battle/MainGameLayerLoader.h"
+#include "profile/UserInfo.h"
 #include "engine/core/Scene.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/services/NotificationCenter.h"

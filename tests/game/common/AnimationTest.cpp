@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "BubbleAnimations.h"
+#include "common/BubbleAnimations.h"
 #include "BubbleFixture.h"
-#include "ParticleMaker.h"
+#include "common/ParticleMaker.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "UserInfo.h"
+#include "profile/UserInfo.h"
 #include "engine/particle/ParticleConfig.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/Atlas.h"

@@ -1,11 +1,11 @@
 // Bubble kinds and skills: frame names, creation, the living obstacles and ammunition fuses.
 #include <gtest/gtest.h>
 
-#include "AllBubbles.h"
-#include "BoardBubbles.h"
-#include "BubbleAnimations.h"
+#include "common/AllBubbles.h"
+#include "battle/BoardBubbles.h"
+#include "common/BubbleAnimations.h"
 #include "BubbleFixture.h"
-#include "BulletBubble.h"
+#include "battle/BulletBubble.h"
 
 namespace {
 

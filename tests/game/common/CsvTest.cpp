@@ -4,8 +4,8 @@
 #include <climits>
 #include <fstream>
 
-#include "HCSVFile.h"
-#include "ParseXML.h"
+#include "common/HCSVFile.h"
+#include "common/ParseXML.h"
 #include "engine/platform/FileUtils.h"
 #include "support/EngineTest.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "UserInfo.h"
+#include "profile/UserInfo.h"
 #include "engine/services/KeyValueStore.h"
 #include "support/EngineTest.h"
 

@@ -1,6 +1,6 @@
 // The headless simulation behind the CLI: shots by angle and by touch, the board as text rows.
-#include "BattleFixture.h"
-#include "BattleSimulation.h"
+#include "support/BattleFixture.h"
+#include "sim/BattleSimulation.h"
 
 namespace {
 
