@@ -1,5 +1,7 @@
 #include "Manifest.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +76,28 @@ std::vector<Line> readLines(const std::string& path) {
     ss << f.rdbuf();
     auto slash = path.find_last_of('/');
     return tokenise(ss.str(), slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::vector<std::string> manifestFiles(const std::string& dir, const std::string& kind) {
+    std::vector<std::string> extra;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(kind + "-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+            extra.push_back(e.path().string());
+    }
+    std::sort(extra.begin(), extra.end());
+    extra.insert(extra.begin(), dir + "/" + kind + ".txt");
+    return extra;
+}
+
+std::vector<Line> readManifest(const std::string& dir, const std::string& kind) {
+    std::vector<Line> lines;
+    for (const auto& path : manifestFiles(dir, kind)) {
+        auto more = readLines(path);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    return lines;
 }
 
 PictureEntry makeEntry(const Line& line, const Params& defaults) {

@@ -38,6 +38,11 @@ struct Line {
 // Reads a file into lines; '#' starts a comment outside quotes; blank lines are dropped.
 std::vector<Line> readLines(const std::string& path);
 std::vector<Line> tokenise(const std::string& text, const std::string& fileName);
+// The lines of DIR/KIND.txt followed by those of every DIR/KIND-*.txt in name order, so that each
+// subsystem can keep its own manifest file. An extra pictures file starts with its own section.
+std::vector<Line> readManifest(const std::string& dir, const std::string& kind);
+// The paths readManifest reads, in its order.
+std::vector<std::string> manifestFiles(const std::string& dir, const std::string& kind);
 
 struct PictureEntry {
     Line line;        // params already merged with the section defaults

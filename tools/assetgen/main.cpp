@@ -57,7 +57,9 @@ std::vector<std::string> listFiles(const std::string& dir, const std::string& su
 // every string of the committed layouts.
 std::vector<std::string> collectTexts(const Options& o) {
     std::vector<std::string> texts;
-    if (auto t = gen::readTextFile(o.manifest + "/texts.txt")) {
+    for (const auto& path : gen::manifestFiles(o.manifest, "texts")) {
+        auto t = gen::readTextFile(path);
+        if (!t) continue;
         std::string line;
         for (char c : *t) {
             if (c == '\n') {
@@ -132,22 +134,22 @@ int generate(const Options& o) {
     int jobs = o.jobs > 0 ? o.jobs : usableCpus();
 
     // Sounds run in the background (external processes) while pictures are drawn here.
-    auto soundJobs = gen::parseSounds(gen::readLines(o.manifest + "/sounds.txt"), o.out);
+    auto soundJobs = gen::parseSounds(gen::readManifest(o.manifest, "sounds"), o.out);
     auto sounds = std::async(std::launch::async, [&] { return gen::runSounds(soundJobs, o.out, std::max(1, jobs - 1)); });
 
     gen::Text text(o.font);
-    auto pictures = gen::parsePictures(gen::readLines(o.manifest + "/pictures.txt"));
+    auto pictures = gen::parsePictures(gen::readManifest(o.manifest, "pictures"));
     writePictures(pictures, text, o.out);
 
-    auto fonts = gen::parseFonts(gen::readLines(o.manifest + "/fonts.txt"), collectTexts(o));
+    auto fonts = gen::parseFonts(gen::readManifest(o.manifest, "fonts"), collectTexts(o));
     for (const auto& f : fonts.fonts) {
         auto missing = gen::writeBitmapFont(f, text, o.out);
         if (!missing.empty()) std::cerr << "assetgen: font " << f.name << " lacks " << missing.size() << " characters\n";
     }
     for (const auto& d : fonts.digits) gen::writeDigitAtlas(d, text, o.out);
 
-    gen::writeSkeletons(gen::readLines(o.manifest + "/skeletons.txt"), text, o.out);
-    gen::writeParticles(gen::readLines(o.manifest + "/particles.txt"), o.out);
+    gen::writeSkeletons(gen::readManifest(o.manifest, "skeletons"), text, o.out);
+    gen::writeParticles(gen::readManifest(o.manifest, "particles"), o.out);
 
     auto soundErrors = sounds.get();
     for (auto& e : soundErrors) std::cerr << "assetgen: " << e << "\n";
