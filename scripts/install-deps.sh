@@ -10,6 +10,8 @@ packages=(
   libjsoncpp-dev libtinyxml2-dev libpng-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   sox lame python3
+  libcpp-httplib-dev libpqxx-dev postgresql-15
+  default-jdk-headless
 )
 if command -v clang++ >/dev/null 2>&1; then
   packages+=(libclang-rt-14-dev)
