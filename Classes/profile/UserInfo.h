@@ -168,6 +168,29 @@ public:
     // Server client hook: request type 0 is the login. Filled by the server protocol.
     void sendDataToServer(int type);
 
+    // --- battle results -----------------------------------------------------------------------
+    // While a batch is open the profile's writes wait; the outermost batch commits them all at once,
+    // so a process killed in between keeps all of them or none.
+    class WriteBatch {
+    public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
+    struct StoryWin {
+        int level = 1;
+        float score = 0;
+        int stars = 0;
+        float coins = 0;  // picked up in the battle
+    };
+    // Stamina given for winning a level whose record held oldStars (-1: never played).
+    static int winHpReward(int level, int oldStars);
+    // Records a won story level in one commit: the lesson level, the stars gained added to the
+    // total, the level's best score and stars, the next level unlocked, the coins and the stamina
+    // reward. Returns the stamina reward.
+    int recordStoryWin(const StoryWin& win);
+
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;
     bool m_musicOn = true, m_soundOn = true;
