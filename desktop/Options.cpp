@@ -17,7 +17,7 @@ bool parseInt(const char* s, long& out) {
 const char* optionsUsage() {
     return "usage: bubble [--level N] [--mode story|endless|counter] [--autoplay] [--seed N]\n"
            "              [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR]\n"
-           "              [--gallery] [--size WxH] [--verbose]\n";
+           "              [--gallery] [--size WxH] [--verbose] [--server URL | --offline]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -31,6 +31,14 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--gallery") o.gallery = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--server") {
+            const char* v = value();
+            std::string url = v ? v : "";
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+                o.error = "--server takes a URL such as http://127.0.0.1:8090";
+            else o.server = url;
+        }
         else if (a == "--level") {
             if (!parseInt(value(), n) || n < 1) o.error = "--level takes a level number from 1";
             else o.level = static_cast<int>(n);
