@@ -21,5 +21,6 @@ struct Options {
     std::string error;                  // set when the flags cannot be understood
 };
 
-Options parseOptions(int argc, char** argv);
-const char* optionsUsage();
+// To add a flag: a field above and one line in declareOptions() (Options.cpp).
+Options parseOptions(int argc, const char* const* argv);
+std::string optionsUsage();

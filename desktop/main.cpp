@@ -52,11 +52,11 @@ int runWindow(const Options& o, const SceneFactory& makeScene) {
 int main(int argc, char** argv) {
     Options o = parseOptions(argc, argv);
     if (o.help) {
-        std::fputs(optionsUsage(), stdout);
+        std::fputs(optionsUsage().c_str(), stdout);
         return 0;
     }
     if (!o.error.empty()) {
-        std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage());
+        std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage().c_str());
         return 2;
     }
     setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
