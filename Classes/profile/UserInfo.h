@@ -186,9 +186,7 @@ public:
     int getCheckKey(int value);
     // Logs a successful purchase (fire and forget).
     void sendChongzhiPhoto();
-    // Server clock in milliseconds since the epoch; getTimeByServer reads a negative value as 0.
-    void setServerTime(int64_t ms) { m_serverTime = ms; }
-    int64_t getTimeByServer() const { return m_serverTime < 0 ? 0 : m_serverTime; }
+    // Server clock: setServerTime and getTimeByServer are with the stamina below.
     // Base address ("http://host:port"); empty means offline: every request fails at once.
     static void setServerAddress(std::string url);
     static const std::string& getServerAddress();

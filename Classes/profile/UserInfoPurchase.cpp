@@ -33,12 +33,6 @@ void clearPendingKeys() {
     store().setIntegerForKey(kPayIndex, 0);
 }
 
-// The server's purchase log; the values stay raw (the request encodes them).
-void sendPurchaseLog(UserInfo& profile) {
-    eng::log("purchase log: order %s of %s, %.0f CNY for %.0f (no server client in this build)", profile.m_payOrderNo.c_str(),
-             profile.m_payDate.c_str(), profile.m_payMoney, profile.m_payCoin);
-}
-
 }  // namespace
 
 void UserInfo::setPurchaseCredit(int product, PurchaseCredit credit) {
@@ -124,20 +118,21 @@ bool UserInfo::creditPendingPurchase(const std::string& orderId) {
     m_payCoin = store().getFloatForKey(kPayCoin, 0.f);
     m_payDate = store().getStringForKey(kPayDate, "");
     // The goods, the first-purchase flags and the cleared order commit in one flush.
-    store().beginBatch();
-    credit->second(*this, product);
-    if (getChongzhiMoney() == 0.f) {
-        addChongzhiMoney(1);
-        setShouChong(true);
+    {
+        WriteBatch batch;
+        credit->second(*this, product);
+        if (getChongzhiMoney() == 0.f) {
+            addChongzhiMoney(1);
+            setShouChong(true);
+        }
+        clearPendingKeys();
     }
-    clearPendingKeys();
-    store().endBatch();
     m_paying = false;
     const void* listener = m_purchaseListener;
     m_purchaseListener = nullptr;
     eng::log("purchase: order %s credited (product %d)", orderId.c_str(), product);
     eng::NotificationCenter::getInstance()->postNotificationTo(listener, "BuySuccess", eng::BoxedInt::create(product));
-    sendPurchaseLog(*this);
+    sendChongzhiPhoto();  // the values stay raw: the request encodes them
     MyTool::onChargeSuccessTD(orderId);
     return true;
 }

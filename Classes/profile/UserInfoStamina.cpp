@@ -6,7 +6,6 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/services/KeyValueStore.h"
 
 namespace {
 
@@ -18,13 +17,6 @@ bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // Leap years in [1, y].
 int64_t leapsThrough(int64_t y) { return y / 4 - y / 100 + y / 400; }
-
-// Writes of one stamina change commit together.
-class StoreBatch {
-public:
-    StoreBatch() { eng::KeyValueStore::getInstance()->beginBatch(); }
-    ~StoreBatch() { eng::KeyValueStore::getInstance()->endBatch(); }
-};
 
 }  // namespace
 
@@ -112,7 +104,7 @@ bool UserInfo::addGameHp(int d) {
         eng::logWarn("profile: %d stamina cannot pay %d", hp, -d);
         return false;
     }
-    StoreBatch batch;
+    WriteBatch batch;  // the stamina and its moment commit together
     setGameHp(static_cast<int>(std::min<int64_t>(v, kMaxGameHp)));
     keepStaminaPhase(elapsed);
     return true;
@@ -134,7 +126,7 @@ UserInfo::StaminaState UserInfo::refreshStamina() {
             }
         }
     }
-    StoreBatch batch;
+    WriteBatch batch;  // the stamina and its moment commit together
     setTime(rem);
     setGameHp(hp);
     return {hp, hp < kHpRegenCeiling ? kHpPeriod - rem : 0};

@@ -328,12 +328,8 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     write(key, std::move(v));
 }
 
-void KeyValueStore::endBatch() {
-    if (batchDepth_ > 0 && --batchDepth_ == 0) flush();
-}
-
 void KeyValueStore::flush() {
-    if (batchDepth_ > 0 || !db_ || !inTransaction_) return;
+    if (!db_ || !inTransaction_) return;
     if (exec("COMMIT")) {
         inTransaction_ = false;
         return;

@@ -38,12 +38,8 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Durable commit of everything written so far; held back while a batch is open.
+    // Durable commit of everything written so far.
     void flush();
-    // Flushes inside a batch wait for its end, so the writes of one change (a purchase credited and
-    // its pending record cleared) commit together or not at all. Batches nest.
-    void beginBatch() { ++batchDepth_; }
-    void endBatch();
 
     const std::string& path() const { return path_; }
     ~KeyValueStore();
@@ -83,7 +79,6 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
-    int batchDepth_ = 0;
     std::unordered_map<std::string, std::optional<Value>> cache_;  // missing keys cached as empty
 };
 

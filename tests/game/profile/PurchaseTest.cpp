@@ -88,27 +88,27 @@ TEST_F(PurchaseTest, ChargeIsReportedAfterTheOrderIsStored) {
     };
     ASSERT_TRUE(MyTool::sendSMS(kDiamondPack, &shop));
     EXPECT_TRUE(storedBeforeCharge);
-    const ScriptedJava::Call* request = java->last("onChargeRequest");
-    ASSERT_NE(request, nullptr);
-    EXPECT_TRUE(std::regex_match(request->args[0].s, std::regex("[0-9]+_7_[ 0-9]{2}[0-9]")));
-    EXPECT_EQ(request->args[1].s, "zuan2");
-    EXPECT_EQ(request->args[2].d, 6);
-    EXPECT_EQ(request->args[3].s, "CNY");
-    EXPECT_EQ(request->args[4].d, 66);
+    ASSERT_NE(java->last("onChargeRequest"), nullptr);
+    const ScriptedJava::Call request = *java->last("onChargeRequest");
+    EXPECT_TRUE(std::regex_match(request.args[0].s, std::regex("[0-9]+_7_[ 0-9]{2}[0-9]")));
+    EXPECT_EQ(request.args[1].s, "zuan2");
+    EXPECT_EQ(request.args[2].d, 6);
+    EXPECT_EQ(request.args[3].s, "CNY");
+    EXPECT_EQ(request.args[4].d, 66);
     EXPECT_EQ(java->last("sendSMS")->args[0].i, kDiamondPack);
-    EXPECT_EQ(profile().getPendingOrderId(), request->args[0].s);
+    EXPECT_EQ(profile().getPendingOrderId(), request.args[0].s);
 
     EXPECT_FALSE(MyTool::sendSMS(kDiamondPack, &otherScreen));  // one at a time
     EXPECT_FALSE(profile().startPurchase(14, &shop));            // not in the product table
     MyTool::buyFinish(1);
-    EXPECT_EQ(java->last("onChargeSuccess")->args[0].s, request->args[0].s);
-    EXPECT_TRUE(logged("purchase log"));
+    EXPECT_EQ(java->last("onChargeSuccess")->args[0].s, request.args[0].s);
+    EXPECT_EQ(http->countSent("sendChongzhiPhoto"), 1u);
 }
 
 TEST_F(PurchaseTest, FirstPurchaseFlagsOnlyOnceAndFailuresSendNoLog) {
     MyTool::sendSMS(kDiamondPack, &shop);
     MyTool::buyFinish(0);
-    EXPECT_FALSE(logged("purchase log"));
+    EXPECT_EQ(http->countSent("sendChongzhiPhoto"), 0u);
     EXPECT_EQ(java->count("onChargeSuccess"), 0);
     EXPECT_EQ(profile().getChongzhiMoney(), 0.f);
 
