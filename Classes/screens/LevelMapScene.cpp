@@ -165,7 +165,8 @@ void LevelMapScene::buildPages() {
         const std::vector<std::string> ambience =
             i < kPages ? std::vector<std::string>{format("guan%02d", i)} : std::vector<std::string>{"guan10a", "guan10b"};
         for (const std::string& name : ambience) {
-            auto* ani = BubbleAnimations::create(BubbleAnimations::kSkeleton, name, BubbleAnimations::kLoop);
+            auto* ani = BubbleAnimations::create();
+            ani->myInit(BubbleAnimations::kSkeleton, name, "guanAnis", BubbleAnimations::kLoop, false);
             ani->setPosition(320, kPageHeight / 2);
             page->addChild(ani, 2);
         }
