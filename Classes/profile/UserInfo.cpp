@@ -83,21 +83,27 @@ constexpr int kLotteryTicketId = 19;
 
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
 
+// Open UserInfo::Batch scopes; while one is open, writes wait for its end to be flushed together.
+int g_batchDepth = 0;
+void commit() {
+    if (g_batchDepth == 0) store().flush();
+}
+
 void writeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    store().flush();
+    commit();
 }
 void writeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    store().flush();
+    commit();
 }
 void writeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    store().flush();
+    commit();
 }
 void writeString(const char* key, const std::string& v) {
     store().setStringForKey(key, v);
-    store().flush();
+    commit();
 }
 // The stored text, or the default, which is then stored too (an empty text counts as none).
 std::string readStringOrStoreDefault(const char* key, const char* def) {
@@ -626,4 +632,12 @@ std::string UserInfo::getCurTimeString() {
     const eng::Clock& clock = eng::Clock::get();
     eng::LocalTime t = clock.localTime(clock.now());
     return eng::format("%d-%d-%d%s%.2d:%.2d:%.2d", t.year, t.month, t.day, "%20", t.hour, t.minute, t.second);
+}
+
+// --- batches of writes ----------------------------------------------------------------------------
+
+UserInfo::Batch::Batch() { ++g_batchDepth; }
+
+UserInfo::Batch::~Batch() {
+    if (--g_batchDepth == 0) store().flush();
 }
