@@ -83,27 +83,27 @@ constexpr int kLotteryTicketId = 19;
 
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
 
-// Open UserInfo::Batch scopes; while one is open, writes wait for its end to be flushed together.
+// Open UserInfo::WriteBatch scopes; while one is open the writes wait for its single commit.
 int g_batchDepth = 0;
-void commit() {
+void flushUnlessBatched() {
     if (g_batchDepth == 0) store().flush();
 }
 
 void writeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    commit();
+    flushUnlessBatched();
 }
 void writeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    commit();
+    flushUnlessBatched();
 }
 void writeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    commit();
+    flushUnlessBatched();
 }
 void writeString(const char* key, const std::string& v) {
     store().setStringForKey(key, v);
-    commit();
+    flushUnlessBatched();
 }
 // The stored text, or the default, which is then stored too (an empty text counts as none).
 std::string readStringOrStoreDefault(const char* key, const char* def) {
@@ -259,6 +259,12 @@ void UserInfo::resetShared() {
     g_shared->release();
     g_shared = nullptr;
     AllBubbles::useSheet("");
+}
+
+UserInfo::WriteBatch::WriteBatch() { ++g_batchDepth; }
+
+UserInfo::WriteBatch::~WriteBatch() {
+    if (--g_batchDepth == 0) store().flush();
 }
 
 UserInfo::UserInfo() = default;
@@ -508,10 +514,6 @@ void UserInfo::setUserIcon(const char* icon) {
 std::string UserInfo::getMacAdress() { return store().getStringForKey(kMacAdress, ""); }
 void UserInfo::setMacAdress(const std::string& mac) { writeString(kMacAdress, mac); }
 
-void UserInfo::sendDataToServer(int type) {
-    eng::log("server request %d skipped: no game server client in this build", type);
-}
-
 // --- flags ----------------------------------------------------------------------------------------
 
 int UserInfo::getSaveStage() { return store().getIntegerForKey(kHaveSaveFile, 0); }
@@ -584,7 +586,7 @@ void UserInfo::setClockMoment(const ClockMoment& m) {
     store().setIntegerForKey(kHour, m.hour);
     store().setIntegerForKey(kMinute, m.minute);
     store().setIntegerForKey(kSecond, m.second);
-    store().flush();
+    flushUnlessBatched();
 }
 
 // --- derived lists --------------------------------------------------------------------------------
@@ -632,12 +634,4 @@ std::string UserInfo::getCurTimeString() {
     const eng::Clock& clock = eng::Clock::get();
     eng::LocalTime t = clock.localTime(clock.now());
     return eng::format("%d-%d-%d%s%.2d:%.2d:%.2d", t.year, t.month, t.day, "%20", t.hour, t.minute, t.second);
-}
-
-// --- batches of writes ----------------------------------------------------------------------------
-
-UserInfo::Batch::Batch() { ++g_batchDepth; }
-
-UserInfo::Batch::~Batch() {
-    if (--g_batchDepth == 0) store().flush();
 }

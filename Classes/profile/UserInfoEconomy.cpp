@@ -69,7 +69,7 @@ bool UserInfo::payAndApply(Currency c, double price, const std::function<void()>
         return false;
     }
     if (!canAfford(c, price)) return false;
-    Batch batch;
+    WriteBatch batch;
     // Relative debits: a credit that landed since the caller read the balance is kept.
     const bool paid = c == Currency::Coins ? addGameMoney(static_cast<float>(-std::ceil(price)))
                                            : addGameZuan(-static_cast<int>(std::ceil(price)));

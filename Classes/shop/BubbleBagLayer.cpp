@@ -295,7 +295,7 @@ void BubbleBagLayer::useHPdaoju(GoodData* tile) {
         return;
     }
     {
-        UserInfo::Batch batch;  // the bottle and its stamina are one change
+        UserInfo::WriteBatch batch;  // the bottle and its stamina are one change
         if (!user->addGoodData(tile->m_id, -1)) return;
         user->addGameHp(amount);
     }

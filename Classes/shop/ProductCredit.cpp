@@ -52,7 +52,7 @@ bool creditProduct(int code) {
     }
     UserInfo* user = UserInfo::shardUserInfo();
     {
-        UserInfo::Batch batch;
+        UserInfo::WriteBatch batch;
         if (c.coins > 0) user->creditMoney(c.coins);
         if (c.diamonds > 0) user->creditZuan(c.diamonds);
         for (auto [id, n] : c.goods) user->creditGoods(id, n);
