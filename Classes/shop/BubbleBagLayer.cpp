@@ -301,7 +301,7 @@ void BubbleBagLayer::useHPdaoju(GoodData* tile) {
     }
     shopui::playEffect("use_hp.mp3");
     tile->refreshBagCount();
-    links::sendSpendReport(8, "UseItem", user->getMacAdress(), GoodData::useCode(tile->m_id), "1");
+    links::sendSpendReport(8, "UseItem", GoodData::useCode(tile->m_id), "1", "");
     eng::Sprite* flyer = shopui::frameSprite("tili.png");
     flyer->setPosition(convertToNodeSpace(tile->getWorldPosition()));
     addChild(flyer, 2);
@@ -371,7 +371,7 @@ void BubbleBagLayer::backBtnCall() {
 void BubbleBagLayer::startMenuCall() {
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getSaveStage() == 3) {
-        links::sendSpendReport(13, "首次进入战斗", user->getMacAdress(), "", "");
+        links::sendSpendReport(13, "首次进入战斗", "", "", "");
         user->setSaveStage(4);
     }
     if (user->getGameHp() < kStartStamina) {

@@ -2,46 +2,24 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
-#include "engine/services/NotificationCenter.h"
+#include "profile/MyTool.h"
+#include "profile/UserInfo.h"
 #include "shop/CUpdateTools.h"
 #include "shop/ProductCredit.h"
 
 namespace links {
 
-namespace {
-int g_pendingProduct = 0;
+void sendSpendReport(int kind, const std::string& event, const std::string& a, const std::string& b,
+                     const std::string& c) {
+    MyTool::sendDataToBI(kind, event, UserInfo::shardUserInfo()->getMacAdress(), a, b, c);
 }
 
-void sendSpendReport(int kind, const std::string& event, const std::string& price, const std::string& code,
-                     const std::string& count) {
-    eng::log("report %d %s %s %s %s", kind, event.c_str(), price.c_str(), code.c_str(), count.c_str());
+bool requestCharge(int productCode, const void* listener) {
+    registerProductCredits();
+    return MyTool::sendSMS(productCode, listener);
 }
 
-bool requestCharge(int productCode) {
-    if (g_pendingProduct != 0) {
-        eng::logWarn("charge for product %d refused: %d is still pending", productCode, g_pendingProduct);
-        return false;
-    }
-    g_pendingProduct = productCode;
-    eng::log("charge requested for product %d", productCode);
-    return true;
-}
-
-bool isChargePending() { return g_pendingProduct != 0; }
-
-void settlePendingCharge(bool approved) {
-    const int product = g_pendingProduct;
-    if (product == 0) {
-        eng::logWarn("a charge answer arrived with nothing pending; ignored");
-        return;
-    }
-    g_pendingProduct = 0;
-    if (approved && creditProduct(product)) {
-        eng::NotificationCenter::getInstance()->postNotification("BuySuccess");
-        return;
-    }
-    eng::NotificationCenter::getInstance()->postNotification("BuyFailed");
-}
+bool isChargePending() { return UserInfo::shardUserInfo()->hasPendingPurchase(); }
 
 void refreshHeaderMoney() { eng::log("header: coins and diamonds rewritten"); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The economy's calls into pieces other parts of the game own: the Java bridge's purchases and
-// analytics, the header bar, the common dialogs and the no-stamina dialog. Each is one small
-// function so it can be pointed at the real piece in one place.
+// The economy's calls into pieces other parts of the game own: analytics and purchases through the
+// Java bridge and the profile's purchase coordinator, the header bar, the common dialogs and the
+// no-stamina dialog. Each is one small function so it can be pointed at the real piece in one place.
 #include <functional>
 #include <string>
 
@@ -11,16 +11,14 @@ class Node;
 
 namespace links {
 
-// Spend or use report: analytics kind and event, then the item code with price and count.
-void sendSpendReport(int kind, const std::string& event, const std::string& price, const std::string& code,
-                     const std::string& count);
-// Asks the platform to charge a product (packs 1..10, sale packs 11, 12, 13, 16). The product is
-// credited once, by creditProduct, when the charge is approved; then "BuySuccess" is posted, or
-// "BuyFailed" when it is declined. False when another charge is still pending.
-bool requestCharge(int productCode);
+// Analytics event of a kind with the device identifier and three values.
+void sendSpendReport(int kind, const std::string& event, const std::string& a, const std::string& b,
+                     const std::string& c);
+// Asks for a real-money charge of a product (packs 1..10, sale packs 11, 12, 13, 16) for the
+// listener, which alone hears "BuySuccess" / "BuyFailed". The coordinator credits the product once
+// (creditProduct); screens only refresh. False when refused (another charge is pending).
+bool requestCharge(int productCode, const void* listener);
 bool isChargePending();
-// The platform's answer to the pending charge (the Java side's callback ends here).
-void settlePendingCharge(bool approved);
 // Rewrites the header bar's coin and diamond labels from the profile.
 void refreshHeaderMoney();
 // Common dialogs on `parent` (z 10): one button, and confirm / cancel.

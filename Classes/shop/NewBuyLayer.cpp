@@ -95,6 +95,7 @@ void NewBuyLayer::onEnter() {
 
 void NewBuyLayer::onExit() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    UserInfo::shardUserInfo()->forgetPurchaseListener(this);
     ModalLayer::onExit();
 }
 
@@ -204,7 +205,7 @@ void NewBuyLayer::buyCallBack() {
     shopui::playEffect("buy.mp3");
     if (isPackDialog()) {
         if (m_running || !GoodData::packInfo(m_code - 50)) return;
-        m_running = links::requestCharge(m_code - 50);
+        m_running = links::requestCharge(m_code - 50, this);
         return;
     }
     switch (buyGoodsLot(m_code)) {

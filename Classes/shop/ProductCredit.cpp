@@ -65,9 +65,19 @@ bool creditProduct(int code) {
             user->setlockLibaoInfo(flags);
         }
     }
-    const std::string id = user->getMacAdress();
-    if (*c.spendCode) links::sendSpendReport(10, "SalePack", id, c.spendCode, "");
-    else links::sendSpendReport(3, "Payment", id, code >= 6 ? "diamond" : "coin", std::to_string(c.yuan));
+    if (*c.spendCode) links::sendSpendReport(10, "SalePack", c.spendCode, "", "");
+    else links::sendSpendReport(3, "Payment", code >= 6 ? "diamond" : "coin", std::to_string(c.yuan), "");
     links::refreshHeaderMoney();
     return true;
+}
+
+void registerProductCredits() {
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16}) {
+        if (UserInfo::hasPurchaseCredit(code)) continue;
+        UserInfo::setPurchaseCredit(code, [](UserInfo&, int product) { creditProduct(product); });
+    }
+}
+
+namespace {
+const bool g_registered = (registerProductCredits(), true);
 }

@@ -20,5 +20,8 @@ bool productContents(int productCode, ProductContents& out);
 // Credits the product (money, goods, unlocks raise-only, bought flag) in one flush and reports it.
 // False (nothing credited) for an unknown code.
 bool creditProduct(int productCode);
+// Tells the purchase coordinator what each product credits (idempotent; also done at load time,
+// so an order paid before a restart is settled with the same contents).
+void registerProductCredits();
 // The sale-pack product of a recommended-offer type (1 -> 11, 2 -> 13, 3 -> 12, 4 -> 16).
 int productOfOfferType(int type);

@@ -8,6 +8,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
+#include "profile/UserInfo.h"
 
 namespace shopui {
 
@@ -45,7 +46,7 @@ void popIn(eng::Node* node, float peak, float rest) {
     node->runAction(eng::Sequence::create(eng::ScaleTo::create(0.17f, peak), eng::ScaleTo::create(0.13f, rest)));
 }
 
-void playEffect(const std::string& file) { eng::AudioEngine::getInstance()->playEffect(file); }
+void playEffect(const std::string& file) { UserInfo::shardUserInfo()->playEffect(file); }
 
 eng::Node* sceneChild(int tag) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();

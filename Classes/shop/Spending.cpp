@@ -19,10 +19,9 @@ BuyResult buyGoodsLot(int id, bool drinkAtOnce) {
         else user->creditGoods(id, g->perPurchase);
     });
     if (!ok) return BuyResult::Short;
-    const std::string mac = user->getMacAdress();
-    links::sendSpendReport(g->diamonds ? 6 : 7, g->diamonds ? "ZuanShiConsume" : "JinBiConsume", mac,
-                           g->spendCode, eng::format("%d", g->perPurchase));
-    if (drink) links::sendSpendReport(8, "UseItem", mac, GoodData::useCode(id), "1");
+    links::sendSpendReport(g->diamonds ? 6 : 7, g->diamonds ? "ZuanShiConsume" : "JinBiConsume",
+                           eng::format("%d", g->price), g->spendCode, eng::format("%d", g->perPurchase));
+    if (drink) links::sendSpendReport(8, "UseItem", GoodData::useCode(id), "1", "");
     links::refreshHeaderMoney();
     return BuyResult::Bought;
 }
@@ -32,8 +31,7 @@ BuyResult payForUpgrade(bool diamonds, double price, const std::string& code, co
     UserInfo* user = UserInfo::shardUserInfo();
     if (!user->payAndApply(diamonds ? UserInfo::Currency::Diamonds : UserInfo::Currency::Coins, price, apply))
         return BuyResult::Short;
-    links::sendSpendReport(diamonds ? 6 : 7, diamonds ? "ZuanShiConsume" : "JinBiConsume", user->getMacAdress(),
-                           code + " " + priceText, "1");
+    links::sendSpendReport(diamonds ? 6 : 7, diamonds ? "ZuanShiConsume" : "JinBiConsume", priceText, code, "1");
     links::refreshHeaderMoney();
     return BuyResult::Bought;
 }

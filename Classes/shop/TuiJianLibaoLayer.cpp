@@ -75,13 +75,14 @@ void TuiJianLibaoLayer::onEnter() {
 
 void TuiJianLibaoLayer::onExit() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    UserInfo::shardUserInfo()->forgetPurchaseListener(this);
     ModalLayer::onExit();
 }
 
 void TuiJianLibaoLayer::onlibaoBtnCallback() {
     if (links::isChargePending()) return;
     shopui::playEffect("button.mp3");
-    links::requestCharge(getProductCode());
+    links::requestCharge(getProductCode(), this);
 }
 
 void TuiJianLibaoLayer::buyLibaoSuccess(eng::Ref*) {

@@ -123,17 +123,17 @@ TEST_F(EconomyProfileTest, ProductSixteenIsThePackOfTheGiftTable) {
     for (auto [id, n] : {std::pair{19, 3}, {4, 1}, {6, 1}, {17, 1}}) EXPECT_EQ(user().getGoodNumByID(id), n) << id;
 }
 
-TEST_F(EconomyProfileTest, ChargeIsCreditedOnceWhenSettled) {
+TEST_F(EconomyProfileTest, ChargeIsCreditedOnceWithThePacksContents) {
     int successes = 0;
     eng::NotificationCenter::getInstance()->addObserver(this, [&](eng::Ref*) { ++successes; }, "BuySuccess");
-    ASSERT_TRUE(links::requestCharge(7));
-    EXPECT_FALSE(links::requestCharge(8));  // one charge at a time
-    links::settlePendingCharge(true);
-    links::settlePendingCharge(true);  // a repeated answer credits nothing
+    ASSERT_TRUE(links::requestCharge(7, this));
+    EXPECT_FALSE(links::requestCharge(8, this));  // one charge at a time
+    user().finishPendingPurchase(1);
+    user().finishPendingPurchase(1);  // a repeated answer credits nothing
     EXPECT_EQ(user().getGameZuan(), 66);
     EXPECT_EQ(successes, 1);
-    ASSERT_TRUE(links::requestCharge(2));
-    links::settlePendingCharge(false);
+    ASSERT_TRUE(links::requestCharge(2, this));
+    user().finishPendingPurchase(0);
     EXPECT_EQ(user().getGameMoney(), 0.f);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
 }
