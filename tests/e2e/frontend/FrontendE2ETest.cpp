@@ -57,6 +57,13 @@ protected:
     }
     void shot(const std::string& name) { ASSERT_TRUE(host.saveScreenshot(out + "/" + name + ".png")); }
     eng::Node* onScene(int tag) { return director()->getRunningScene()->getChildByTag(tag); }
+    // The first control button of that size under root (depth first), e.g. a dialog's close button.
+    static eng::ControlButton* buttonOfSize(eng::Node* root, eng::Size size) {
+        if (auto* b = dynamic_cast<eng::ControlButton*>(root); b && b->getPreferredSize() == size) return b;
+        for (eng::Node* child : root->getChildren())
+            if (eng::ControlButton* found = buttonOfSize(child, size)) return found;
+        return nullptr;
+    }
     template <class T>
     T* firstChildOf() {
         eng::Scene* scene = director()->getRunningScene();
@@ -88,7 +95,18 @@ TEST_F(FrontendE2ETest, NewPlayerFromTheIntroToTheLevelMap) {
     shot("frontend_03_menu");
     auto* menu = static_cast<BubbleWelcome*>(onScene(ScreenTag::kMainMenu));
     ASSERT_NE(onScene(ScreenTag::kHeader), nullptr);
-    pressNode(menu->modelChose1);
+    // Coming from the title the menu offers the recommended pack; the player closes it.
+    eng::Node* offer = onScene(ScreenTag::kRecommendedPack);
+    ASSERT_NE(offer, nullptr);
+    eng::ControlButton* close = buttonOfSize(offer, {73, 73});
+    ASSERT_NE(close, nullptr);
+    pressNode(close);
+    ASSERT_TRUE(stepUntil([&] { return onScene(ScreenTag::kRecommendedPack) == nullptr; }));
+    step(10);
+    shot("frontend_03b_menu_lesson");
+    // The lesson mask lets the finger through its hole over the story button's upper half.
+    eng::Node* story = menu->modelChose1;
+    press(story->convertToWorldSpace({story->getContentSize().width / 2, story->getContentSize().height - 20}));
     ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap)) != nullptr; }));
     step(40);
     shot("frontend_04_map");
