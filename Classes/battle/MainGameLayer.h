@@ -9,6 +9,7 @@
 //   MainGameLayerAdvance.cpp   whole-row moves, creep, refill and the end line
 //   MainGameLayerActors.cpp    the road: hero and car, zombie spawner, road scroll, HP and fuel bars
 //   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
+//   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
 //   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
 #include <array>
 #include <functional>
@@ -53,9 +54,9 @@ struct STEPMAP {
 
 // What happened during a shot, for the simulation, the bot and tests.
 struct BattleEvent {
-    enum Kind { Fired, Landed, Cleared, Fallen, Combo, Scored, RowsAdded, Lost, Settled };
+    enum Kind { Fired, Landed, Cleared, Fallen, Combo, Scored, RowsAdded, Lost, Settled, Won };
     Kind kind;
-    int value = 0;   // cells cleared or fallen, combo, points, rows added
+    int value = 0;   // cells cleared or fallen, combo, points, rows added; stars (Won), LossReason (Lost)
     float total = 0; // the score after Scored
 };
 
@@ -267,8 +268,6 @@ public:
     MyHeros* m_hero = nullptr;  // child of carNode; cleared when the battle leaves
     std::vector<AllZoombies*> m_zoomVec;
     int m_zoomCodeIndex = 0;
-    float m_distance = 0;
-    float m_battleMoney = 0;
     bool m_lowHpOn = false;
     bool m_firstHurt = true;
     std::array<eng::Node*, 2> m_roadTiles{};
@@ -300,6 +299,31 @@ public:
     void colourTargetArrived(int colour);
     bool openKeyChest();
     void finishByKey();
+
+    // --- outcome: win, defeat, revive, pause ---------------------------------------------------
+    enum class LossReason { Bitten = 0, EndLine, OutOfSteps, OutOfTime, ChaseFailed, NoStar };
+    static const char* lossReasonText(LossReason r);
+    void gameWin();
+    // Ends the battle as lost for this reason (gameFalse itself is the bite's notification).
+    void loseBy(LossReason reason);
+    // The revive screen's answer, by the pressed button's tag: 101/102 revive, 103 give up,
+    // 107 paid win (given only by a purchase the screen saw credited).
+    void fallLayerReturn(eng::Ref* sender);
+    void fullBloodCall();
+    void addMoneyWin();
+    void addFalseAniLayer();
+    void endFalseAniLayer();
+    // Nested pauses: each pauseAll is matched by one resumeAll; the battle thaws at the last.
+    int pauseCount() const { return m_pauseCount; }
+    // Runs fn after delay (also while the battle is paused) unless a revive or another outcome came
+    // in between.
+    void afterOutcomeDelay(float delay, const std::string& key, std::function<void()> fn);
+    int outcomeEpoch() const { return m_outcomeEpoch; }
+    int m_starNum = 0;
+    float m_battleMoney = 0;  // coins picked up in this battle
+    float m_distance = 0;     // metres driven (chase and endless)
+    int m_leftTime = 0;       // seconds left on a time level
+    LossReason m_lossReason = LossReason::Bitten;
 
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
@@ -533,6 +557,22 @@ private:
     void offerItemPurchase(int goodsId);
     void reportItemUse(int goodsId, const char* code);
     void tanchuJiesuoDao();
+
+    // Outcome pieces that wait for the actors (hero, car, zombies, bullets in flight).
+    float heroHp() const;
+    void pauseActors(bool paused);
+    void reviveActors();
+    void freezeRoad();
+    void openFallLayer(int type, int reviveKind);
+    void openWinLayer();
+    void showFalseAnimation();
+    void forEachBoardBubble(const std::function<void(BoardBubbles*)>& fn);
+    void reviveBoardLift();
+    void reviveLimits();
+    eng::Node* outcomeClock();
+    int m_pauseCount = 0;
+    int m_outcomeEpoch = 0;
+    eng::Node* m_outcomeClock = nullptr;
 
     SlingShot* m_slingShot = nullptr;
     EventListener m_eventListener;

@@ -89,16 +89,36 @@ void MainGameLayer::resumeRoad() {
     for (AllZoombies* z : getZoomVec()) z->runResume();
 }
 
+// What the outcome asks of the road.
+float MainGameLayer::heroHp() const { return m_hero ? m_hero->getCurHp() : 1.f; }
+
+void MainGameLayer::pauseActors(bool paused) {
+    if (paused) pauseRoad();
+    else resumeRoad();
+}
+
+void MainGameLayer::reviveActors() { reviveRoad(); }
+
+void MainGameLayer::freezeRoad() {
+    for (const char* t : {kSpawnTimer, kGunTimer, kRoadTimer, kPowerTimer}) unschedule(t);
+    pauseRoad();
+}
+
 void MainGameLayer::reviveRoad() {
     for (AllZoombies* z : getZoomVec()) {
+        z->runResume();
         z->m_isDead = true;
         z->changeScheduleByState(ZOOM_DEAD);
     }
     m_zoomVec.clear();
     removeLowHpAni();
-    if (!m_hero) return;
-    m_hero->reviveFull();
-    setBarShare(m_carhpbg, "carhpFill", 100);
+    if (m_hero) {
+        m_hero->runResume();
+        m_hero->reviveFull();
+        m_hpPercent = 100;
+        setBarShare(m_carhpbg, "carhpFill", 100);
+    }
+    startRoad();
 }
 
 // --- road ------------------------------------------------------------------------------------

@@ -140,8 +140,7 @@ bool MainGameLayer::testEndLine(bool duringCreep) {
     const float b = getPosByRowAndColByNode({m_allRow, 0}).y;
     if (m_allRow >= m_linkRow && b - kLoseMargin < e) {
         eng::log("已到最低！！！游戏失败！！");
-        emit(BattleEvent::Lost);
-        gameFalse();
+        loseBy(LossReason::EndLine);
         return true;
     }
     if (duringCreep && m_warnLine) {

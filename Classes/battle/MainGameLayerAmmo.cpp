@@ -491,7 +491,6 @@ bool MainGameLayer::startCutScene(BulletBubble* bullet, bool key) {
     else scene->setCallBack(this, &MainGameLayer::skillBulletOver);
     addChild(scene, 20);
     pauseAll();
-    pauseRoad();
     setTouchEnabled(false);
     return true;
 }
@@ -499,7 +498,6 @@ bool MainGameLayer::startCutScene(BulletBubble* bullet, bool key) {
 void MainGameLayer::skillBulletOver() {
     m_cutSceneOn = false;
     resumeAll();
-    resumeRoad();
     setTouchEnabled(true);
     const BubbleSkill skill = m_curSkillBullet ? m_curSkillBullet->getBubbleSkill() : SKILL_NONE;
     AllZoombies* spared = m_aniZoomVec.empty() ? nullptr : m_aniZoomVec.front().get();
@@ -527,7 +525,6 @@ void MainGameLayer::keyAniCall() {
     m_curSkillBullet = nullptr;
     m_aniZoomVec.clear();
     resumeAll();
-    resumeRoad();
     setTouchEnabled(true);
     finishByKey();
 }
@@ -604,7 +601,11 @@ void MainGameLayer::colourTargetArrived(int colour) { eng::log("colour target %d
 bool MainGameLayer::openKeyChest() { return false; }
 
 void MainGameLayer::finishByKey() {
-    // The outcome decides by the stars earned; until then the battle only stops.
-    eng::log("key cut-scene over");
-    emit(BattleEvent::Settled);
+    // Stars by the score bar: one star per factor of the first three reached.
+    int stars = 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_score >= m_thresholds[i] * 10000) stars = i + 1;
+    m_starNum = std::max(m_starNum, stars);
+    if (m_starNum >= 1) gameWin();
+    else loseBy(LossReason::NoStar);
 }

@@ -286,39 +286,6 @@ bool MainGameLayer::stepModelDone() { return false; }
 void MainGameLayer::stepWarning(int) {}
 void MainGameLayer::updateZombieHighlights() {}
 
-// --- outcome and pause -----------------------------------------------------------------------
-
-void MainGameLayer::gameFalse(eng::Ref*) {
-    if (m_isOver) return;  // the end line can be crossed on many frames; the battle ends once
-    m_isOver = true;
-    m_isMoving = false;
-    m_canTouch = false;
-    unscheduleUpdate();
-    setTouchEnabled(false);
-}
-
-void MainGameLayer::pauseAll() {
-    pause();
-    if (m_allBubbleNode) m_allBubbleNode->pause();
-    for (const auto& row : m_board)
-        for (BoardBubbles* b : row)
-            if (b) b->pause();
-}
-
-void MainGameLayer::resumeAll(eng::Ref*) {
-    resume();
-    if (m_allBubbleNode) m_allBubbleNode->resume();
-    for (const auto& row : m_board)
-        for (BoardBubbles* b : row)
-            if (b) b->resume();
-    skillRefresh();
-}
-
-void MainGameLayer::passMenu() {
-    if (!m_passEnabled) return;
-    pauseAll();
-}
-
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::killZoomNumChange(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
