@@ -36,6 +36,8 @@ int runWindow(const Options& o, const SceneFactory& makeScene) {
     ho.height = o.height;
     // Screenshots should not wait for a display's refresh.
     ho.vsync = o.screenshot.empty();
+    // A person watching: the host paces frames itself and leaves a still screen alone.
+    ho.skipIdleFrames = o.screenshot.empty();
     if (!host.open(ho)) {
         std::fprintf(stderr, "bubble: cannot open a window with OpenGL ES 2 (see the log above)\n");
         return 1;

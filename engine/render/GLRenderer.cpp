@@ -142,8 +142,7 @@ bool GLRenderer::ensurePrograms() {
     return true;
 }
 
-void GLRenderer::beginFrame(Color4F clear) {
-    Renderer::beginFrame(clear);
+void GLRenderer::startFrame(Color4F clear) {
     if (!ensurePrograms()) return;
     if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
     float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
@@ -170,8 +169,7 @@ void GLRenderer::beginFrame(Color4F clear) {
     glEnable(GL_BLEND);
 }
 
-void GLRenderer::endFrame() {
-    Renderer::endFrame();
+void GLRenderer::finishFrame() {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

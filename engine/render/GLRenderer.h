@@ -18,8 +18,6 @@ public:
     // Design size drawn into the viewport (default: the director's window size at beginFrame).
     void setDesignSize(Size s) { designSize_ = s; fixedDesign_ = true; }
 
-    void beginFrame(Color4F clear) override;
-    void endFrame() override;
 
     // Reads the viewport's pixels of the frame just drawn (call before swapping buffers) and writes an
     // opaque PNG. False with a log line on failure.
@@ -36,6 +34,8 @@ public:
     bool isReady();
 
 protected:
+    void startFrame(Color4F clear) override;
+    void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
     void beginStencilMask(int level) override;

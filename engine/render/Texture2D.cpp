@@ -61,6 +61,7 @@ bool Texture2D::loadPixels() {
     if (!decodeFailed_) logError("Texture: cannot decode %s (%s); showing a placeholder", path_.c_str(), error.c_str());
     decodeFailed_ = true;
     placeholder_ = true;
+    stamp_ = nextStamp();
     image_ = placeholderImage(width_, height_);
     return false;
 }
@@ -74,6 +75,12 @@ void Texture2D::updateImage(Image image) {
     height_ = image.height;
     image_ = std::move(image);
     dirty_ = true;
+    stamp_ = nextStamp();
+}
+
+uint64_t Texture2D::nextStamp() {
+    static uint64_t counter = 0;
+    return ++counter;
 }
 
 }  // namespace eng

@@ -41,6 +41,9 @@ public:
     void dropPixelsIfReloadable();
     // Replaces the pixels of a memory texture (same or new size); the GL copy is refreshed on next use.
     void updateImage(Image image);
+    // Differs for every texture and every change of its pixels, so a frame drawn from it can be told
+    // from one drawn from other pixels at the same address.
+    uint64_t contentStamp() const { return stamp_; }
 
     // --- GL side, used by the GL renderer --------------------------------------------------------
     // GL texture name, 0 when not uploaded in the current context.
@@ -64,6 +67,8 @@ private:
     unsigned glName_ = 0;
     unsigned glContext_ = 0;
     bool dirty_ = false;
+    uint64_t stamp_ = nextStamp();
+    static uint64_t nextStamp();
     static unsigned s_context;
     static void (*s_deleter)(unsigned);
 };

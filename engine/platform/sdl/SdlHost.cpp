@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FramePacer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/ui/TextField.h"
 #include "engine/ui/TextField.h"
 
 namespace eng {
@@ -70,6 +72,8 @@ bool SdlHost::open(const HostOptions& o) {
         return false;
     }
     Director::getInstance()->setRenderer(renderer_.get());
+    renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
+    paced_ = o.paced;
     updateViewport();
     // Typed text reaches a text field only while one is attached to the input method.
     SDL_StopTextInput();
@@ -152,6 +156,8 @@ bool SdlHost::pollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d->stopAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->startAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                // Whatever the window showed may be gone: the next frame is drawn even if unchanged.
+                if (renderer_) renderer_->forceNextFrame();
                 break;
             default: break;
         }
@@ -172,32 +178,41 @@ bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && rend
 
 int SdlHost::run(int frames, const std::string& screenshot) {
     if (!window_) return 1;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     Director* d = Director::getInstance();
+    // Screenshots are reproducible: fixed steps at full speed, every frame drawn.
+    const bool wantShot = !screenshot.empty();
+    if (wantShot) renderer_->setSkipUnchangedFrames(false);
+    FramePacer pacer(d->getAnimationInterval());
     int shown = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool wantShot = !screenshot.empty();
+    double last = seconds();
     while (pollEvents()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>((now - last) / freq);
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
-        // Screenshots are reproducible: fixed steps, whatever the machine's speed.
-        if (wantShot) dt = Director::kFixedStep;
         if (!d->isAnimating()) {
             SDL_Delay(16);
+            pacer.reset();
+            last = seconds();
             continue;
         }
+        if (paced_ && !wantShot) {
+            const double start = pacer.nextStart(seconds());
+            const double wait = start - seconds();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        const double now = seconds();
+        float dt = static_cast<float>(now - last);
+        last = now;
+        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+        if (wantShot) dt = Director::kFixedStep;
         step(dt);
         ++shown;
         bool done = frames >= 0 && shown >= frames;
         if (done && wantShot && !saveScreenshot(screenshot)) return 1;
-        present();
+        if (renderer_->lastFrameDrawn()) present();
         if (done) break;
     }
     return 0;
 }
-
 bool SdlHost::recreateContext() {
     if (!window_) return false;
     // The old context's objects are gone with it; nothing may delete them afterwards.
@@ -206,6 +221,7 @@ bool SdlHost::recreateContext() {
     context_ = nullptr;
     if (!makeContext()) return false;
     renderer_->contextRecreated();
+    renderer_->forceNextFrame();
     TextureCache::getInstance()->reloadAll();
     return renderer_->isReady();
 }
