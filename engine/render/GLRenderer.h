@@ -52,7 +52,14 @@ private:
     unsigned textureFor(Texture2D* texture);
     void scissorPixels(const Rect& world, int out[4]) const;
 
-    Program normal_, alphaTest_;
+    // A first batch that is one opaque rectangle of one colour over the whole design becomes the
+    // clear: the same picture without shading every pixel.
+    bool clearsTheDesign(const Batch& batch, Color4F& colour) const;
+    void setBlending(bool on);
+
+    Program normal_, alphaTest_, solid_;
+    bool drewThisFrame_ = false;
+    int blending_ = -1;  // unknown
     bool programsTried_ = false, programsOk_ = false;
     bool reportedGLError_ = false;
     unsigned whiteTexture_ = 0;

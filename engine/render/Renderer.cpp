@@ -5,11 +5,39 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
 
 namespace {
+// The area of the triangle's part inside the rectangle (the polygon clipped edge by edge).
+double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& r) {
+    std::vector<Vec2> poly = {a, b, c}, next;
+    auto clip = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            if (inside(p)) next.push_back(p);
+            if (inside(p) != inside(q)) next.push_back(cross(p, q));
+        }
+        poly.swap(next);
+    };
+    auto atX = [](Vec2 p, Vec2 q, float x) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    auto atY = [](Vec2 p, Vec2 q, float y) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
+    clip([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x0); });
+    clip([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x1); });
+    clip([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y0); });
+    clip([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y1); });
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
 bool sameRect(const Rect& a, const Rect& b) {
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width && a.size.height == b.size.height;
 }
@@ -99,12 +127,13 @@ bool Renderer::Step::operator==(const Step& o) const {
 
 void Renderer::doSubmit(const Batch& batch) {
     if (!batch.clip.writingStencil) {
-        // Fill: the area of every triangle, in design points.
+        // Fill: the area of every triangle inside the screen (and the scissor), in design points.
+        const Size win = Director::getInstance()->getWinSize();
+        Rect visible(0, 0, win.width, win.height);
+        if (batch.clip.scissor) visible = intersect(visible, batch.clip.scissorRect);
         const auto& v = batch.vertices;
-        for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
-            const Vec2 &a = v[batch.indices[i]].pos, &b = v[batch.indices[i + 1]].pos, &c = v[batch.indices[i + 2]].pos;
-            frameFill_ += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-        }
+        for (size_t i = 0; i + 2 < batch.indices.size(); i += 3)
+            frameFill_ += clippedTriangleArea(v[batch.indices[i]].pos, v[batch.indices[i + 1]].pos, v[batch.indices[i + 2]].pos, visible);
     }
     if (!skipUnchanged_) {
         submit(batch);

@@ -1,9 +1,11 @@
 #include "engine/platform/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -13,6 +15,15 @@
 #include "engine/ui/TextField.h"
 
 namespace eng {
+
+namespace {
+// CPU time of the whole process (every thread, the GL driver's included).
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
 
 Viewport fitDesignViewport(int w, int h) {
     Viewport v{0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
@@ -74,6 +85,7 @@ bool SdlHost::open(const HostOptions& o) {
     Director::getInstance()->setRenderer(renderer_.get());
     renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
     paced_ = o.paced;
+    reportStats_ = o.reportStats;
     updateViewport();
     // Typed text reaches a text field only while one is attached to the input method.
     SDL_StopTextInput();
@@ -187,6 +199,8 @@ int SdlHost::run(int frames, const std::string& screenshot) {
     FramePacer pacer(d->getAnimationInterval());
     int shown = 0;
     double last = seconds();
+    stats_ = FrameStats();
+    const double cpuAtStart = processCpuSeconds();
     while (pollEvents()) {
         if (!d->isAnimating()) {
             SDL_Delay(16);
@@ -206,12 +220,32 @@ int SdlHost::run(int frames, const std::string& screenshot) {
         if (wantShot) dt = Director::kFixedStep;
         step(dt);
         ++shown;
+        ++stats_.frames;
+        stats_.pointsFilled += renderer_->pointsFilledLastFrame();
+        if (renderer_->lastFrameDrawn()) {
+            ++stats_.drawn;
+            stats_.drawCalls += renderer_->drawCallsLastFrame();
+        }
         bool done = frames >= 0 && shown >= frames;
         if (done && wantShot && !saveScreenshot(screenshot)) return 1;
         if (renderer_->lastFrameDrawn()) present();
         if (done) break;
     }
+    stats_.wallSeconds = seconds();
+    stats_.cpuSeconds = processCpuSeconds() - cpuAtStart;
+    if (reportStats_) {
+        const Size win = d->getWinSize();
+        std::printf("%s\n", stats_.summary(win.width * win.height).c_str());
+    }
     return 0;
+}
+
+std::string FrameStats::summary(float designArea) const {
+    const double perSecond = wallSeconds > 0 ? 1.0 / wallSeconds : 0;
+    return format("frames %d (%.1f a second), drawn %d, CPU %.3f s a second of play, %.1f draw calls a drawn frame, "
+                  "%.2f screens filled a frame",
+                  frames, frames * perSecond, drawn, cpuSeconds * perSecond, drawn ? double(drawCalls) / drawn : 0.0,
+                  frames && designArea > 0 ? pointsFilled / frames / designArea : 0.0);
 }
 bool SdlHost::recreateContext() {
     if (!window_) return false;

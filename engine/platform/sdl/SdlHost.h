@@ -21,6 +21,17 @@ struct HostOptions {
     bool paced = true;
     // A frame that draws what the last drawn frame drew is neither drawn nor presented.
     bool skipIdleFrames = false;
+    // run() prints its frame statistics (FrameStats) at the end.
+    bool reportStats = false;
+};
+
+// What run() measured: frames run and drawn, wall and CPU time, drawing cost.
+struct FrameStats {
+    int frames = 0, drawn = 0;
+    double wallSeconds = 0, cpuSeconds = 0;
+    long long drawCalls = 0;  // of the drawn frames
+    double pointsFilled = 0;  // of every frame, in design points
+    std::string summary(float designArea) const;
 };
 
 // Where the design goes in a drawable of w x h pixels (origin bottom left). The whole design width is
@@ -61,6 +72,7 @@ public:
     // Throws the GL context away and makes a new one, as when a device loses it; every texture is
     // uploaded again on its next use. False when the new context cannot be made.
     bool recreateContext();
+    const FrameStats& stats() const { return stats_; }
 
 private:
     void updateViewport();
@@ -73,7 +85,8 @@ private:
     int drawableW_ = 0, drawableH_ = 0;
     bool mouseDown_ = false;
     bool sdlStarted_ = false;
-    bool paced_ = true;
+    bool paced_ = true, reportStats_ = false;
+    FrameStats stats_;
 };
 
 }  // namespace eng
