@@ -204,6 +204,15 @@ public:
     void lowHpAni(eng::Ref*);
     void headNodeRunSkill();
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    static constexpr int kTagHintMask = 611, kTagHintSkip = 605;  // children of the battle's scene
+    static bool isHintLevel(int level);
+    // Pauses the battle and points the mask of this code (a bubble skill) at the cell.
+    void TishiHandle(int code, int row, int column);
+    // Closes the hint (its skip button): the battle resumes unless something else holds it paused.
+    void clearTishi();
+    bool m_tishiShown = false;
+
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
     void setEventListener(EventListener l) { m_eventListener = std::move(l); }
@@ -430,6 +439,9 @@ private:
     void closeCatSpeech(eng::Vec2 world);
     void boardStateTutorial();
     void firstSightHint(BoardBubbles* b);
+    void armFirstSightHint();
+    void scanFirstSightHints();
+    eng::Node* hintHost();
     void dianWoAni();
     void passMenu();
     void backGame();

@@ -168,6 +168,11 @@ public:
     // Server client hook: request type 0 is the login. Filled by the server protocol.
     void sendDataToServer(int type);
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    // "TishiShown": the highest story level whose first-sight hint the player has closed.
+    int getTishiShown();
+    void setTishiShown(int level);
+
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;
     bool m_musicOn = true, m_soundOn = true;
