@@ -1,67 +1,66 @@
 #include "Options.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include "engine/base/CommandLine.h"
 
 namespace {
-bool parseInt(const char* s, long& out) {
-    if (!s || !*s) return false;
-    char* end = nullptr;
-    out = std::strtol(s, &end, 10);
-    return *end == '\0';
+
+// "480x720": two whole numbers and nothing after them.
+eng::CommandLine::Setter windowSize(Options& o) {
+    return [&o](std::string_view v) -> std::string {
+        const size_t x = v.find('x');
+        const auto w = x == std::string_view::npos ? std::nullopt : eng::CommandLine::toInteger(v.substr(0, x));
+        const auto h = x == std::string_view::npos ? std::nullopt : eng::CommandLine::toInteger(v.substr(x + 1));
+        if (!w || !h) return "'" + std::string(v) + "' is not WxH, e.g. 480x720";
+        if (*w < 64 || *h < 64 || *w > 8192 || *h > 8192) return "each side from 64 to 8192 pixels";
+        o.width = static_cast<int>(*w);
+        o.height = static_cast<int>(*h);
+        return {};
+    };
 }
+
+// A game server address: http:// or https:// followed by a host.
+eng::CommandLine::Setter serverUrl(Options& o) {
+    return [&o](std::string_view v) -> std::string {
+        const bool scheme = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+        if (!scheme || v.size() <= v.find("//") + 2) return "'" + std::string(v) + "' is not a URL such as http://127.0.0.1:8090";
+        o.server = std::string(v);
+        return {};
+    };
+}
+
+// One line per flag; the usage text is built from these.
+eng::CommandLine declareOptions(Options& o) {
+    eng::CommandLine cl("bubble");
+    cl.number("--level", "N", "straight into the battle of level N", o.level, 1, 1 << 20)
+        .choice("--mode", "the battle's mode", o.mode, {"story", "endless", "counter"})
+        .flag("--autoplay", "the bot plays", o.autoplay)
+        .number("--seed", "N", "seed of the random draws", o.seed, 0, ~0ULL)
+        .flag("--headless", "no window, fixed steps", o.headless)
+        .number("--frames", "N", "stop after N frames", o.frames, 0, 100000000)
+        .text("--screenshot", "FILE", "write the last frame as PNG", o.screenshot)
+        .directory("--data-dir", "DIR", "where the profile lives (made when missing)", o.dataDir)
+        .flag("--gallery", "page through every asset", o.gallery)
+        .custom("--size", "WxH", "window size in pixels (480x720)", windowSize(o))
+        .flag("--verbose", "diagnostics too, not only warnings and errors", o.verbose)
+        .custom("--server", "URL", "the game server (default: the build's address)", serverUrl(o))
+        .flag("--offline", "no game server: requests fail as without a network", o.offline);
+    return cl;
+}
+
 }  // namespace
 
-const char* optionsUsage() {
-    return "usage: bubble [--level N] [--mode story|endless|counter] [--autoplay] [--seed N]\n"
-           "              [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR]\n"
-           "              [--gallery] [--size WxH] [--verbose]\n";
+std::string optionsUsage() {
+    Options o;
+    return declareOptions(o).usage();
 }
 
-Options parseOptions(int argc, char** argv) {
+Options parseOptions(int argc, const char* const* argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        long n = 0;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--gallery") o.gallery = true;
-        else if (a == "--level") {
-            if (!parseInt(value(), n) || n < 1) o.error = "--level takes a level number from 1";
-            else o.level = static_cast<int>(n);
-        } else if (a == "--mode") {
-            const char* v = value();
-            std::string m = v ? v : "";
-            if (m != "story" && m != "endless" && m != "counter") o.error = "--mode takes story, endless or counter";
-            else o.mode = m;
-        } else if (a == "--seed") {
-            if (!parseInt(value(), n) || n < 0) o.error = "--seed takes a non-negative number";
-            else o.seed = static_cast<unsigned long>(n);
-        } else if (a == "--frames") {
-            if (!parseInt(value(), n) || n < 0) o.error = "--frames takes a non-negative number";
-            else o.frames = static_cast<int>(n);
-        } else if (a == "--screenshot") {
-            const char* v = value();
-            if (!v) o.error = "--screenshot takes a file name";
-            else o.screenshot = v;
-        } else if (a == "--data-dir") {
-            const char* v = value();
-            if (!v) o.error = "--data-dir takes a directory";
-            else o.dataDir = v;
-        } else if (a == "--size") {
-            const char* v = value();
-            int w = 0, h = 0;
-            if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64) o.error = "--size takes WxH, e.g. 480x720";
-            else { o.width = w; o.height = h; }
-        } else {
-            o.error = "unknown flag " + a;
-        }
-        if (!o.error.empty()) break;
+    eng::CommandLine cl = declareOptions(o);
+    switch (cl.parse(argc, argv)) {
+        case eng::CommandLine::Result::Help: o.help = true; break;
+        case eng::CommandLine::Result::Error: o.error = cl.error(); break;
+        case eng::CommandLine::Result::Run: break;
     }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
     return o;

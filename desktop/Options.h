@@ -15,9 +15,12 @@ struct Options {
     bool gallery = false;               // --gallery: page through every asset
     int width = 480, height = 720;      // --size WxH: window size in pixels
     bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
+    std::string server;                 // --server URL: the game server (default: the build's)
+    bool offline = false;               // --offline: no game server; requests fail as without network
     bool help = false;
     std::string error;                  // set when the flags cannot be understood
 };
 
-Options parseOptions(int argc, char** argv);
-const char* optionsUsage();
+// To add a flag: a field above and one line in declareOptions() (Options.cpp).
+Options parseOptions(int argc, const char* const* argv);
+std::string optionsUsage();

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/services/Audio.h"
+#include "profile/UserInfo.h"
 #include "tools/gallery/Gallery.h"
 
 using namespace eng;
@@ -51,16 +52,18 @@ int runWindow(const Options& o, const SceneFactory& makeScene) {
 int main(int argc, char** argv) {
     Options o = parseOptions(argc, argv);
     if (o.help) {
-        std::fputs(optionsUsage(), stdout);
+        std::fputs(optionsUsage().c_str(), stdout);
         return 0;
     }
     if (!o.error.empty()) {
-        std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage());
+        std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage().c_str());
         return 2;
     }
     setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
     if (o.seed) Random::instance().seed(*o.seed);
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
+    if (o.offline) UserInfo::setServerAddress("");
+    else if (!o.server.empty()) UserInfo::setServerAddress(o.server);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
     SceneFactory makeScene = firstSceneFactory(o);
     // A headless run that wants a picture draws into an invisible window.

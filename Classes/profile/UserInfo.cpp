@@ -502,10 +502,6 @@ void UserInfo::setUserIcon(const char* icon) {
 std::string UserInfo::getMacAdress() { return store().getStringForKey(kMacAdress, ""); }
 void UserInfo::setMacAdress(const std::string& mac) { writeString(kMacAdress, mac); }
 
-void UserInfo::sendDataToServer(int type) {
-    eng::log("server request %d skipped: no game server client in this build", type);
-}
-
 // --- flags ----------------------------------------------------------------------------------------
 
 int UserInfo::getSaveStage() { return store().getIntegerForKey(kHaveSaveFile, 0); }

@@ -8,10 +8,16 @@
 // balance below zero are refused (false, nothing written).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
+
+namespace eng {
+class HttpClient;
+class HttpResponse;
+}  // namespace eng
 
 class UserInfo : public eng::Node {
 public:
@@ -165,8 +171,23 @@ public:
     // Local time as "Y-M-D%20HH:MM:SS" (the %20 is a URL-encoded blank).
     std::string getCurTimeString();
 
-    // Server client hook: request type 0 is the login. Filled by the server protocol.
-    void sendDataToServer(int type);
+    // --- game server -------------------------------------------------------------------------
+    // Sends request `type` (0 login, 1 name, 2 score upload, 3 rank, 4 head icon, 5 time,
+    // 6 configuration, 7 gift code `arg`). Replies arrive in onHttpRequestCompleted on the main thread;
+    // the last rank, time or gift-code reply is kept in m_serverReply ("-1" after a failure) and
+    // announced with "GotRanking", "GotTimes" or "GetLiPinMaOK"; "GotMessage" follows every reply a
+    // waiting veil may wait for. Only one login is in flight at a time.
+    void sendDataToServer(int type, std::string arg = {});
+    void onHttpRequestCompleted(eng::HttpClient* client, eng::HttpResponse* response);
+    int getCheckKey(int value);
+    // Logs a successful purchase (fire and forget).
+    void sendChongzhiPhoto();
+    // Server clock in milliseconds since the epoch; getTimeByServer reads a negative value as 0.
+    void setServerTime(int64_t ms) { m_serverTime = ms; }
+    int64_t getTimeByServer() const { return m_serverTime < 0 ? 0 : m_serverTime; }
+    // Base address ("http://host:port"); empty means offline: every request fails at once.
+    static void setServerAddress(std::string url);
+    static const std::string& getServerAddress();
 
     // --- first-sight hints ----------------------------------------------------------------------
     // "TishiShown": the highest story level whose first-sight hint the player has closed.
@@ -228,4 +249,11 @@ private:
     void keepStaminaPhase();
 
     bool m_resetting = false;
+
+    // Game server client state.
+    void sendRequest(std::string_view endpoint, const std::string& body, const char* tag, int rankSeq = 0);
+    void handleReply(const std::string& tag, const std::string& body);
+    void failRequest(const std::string& tag);
+    bool m_loginInFlight = false;
+    int m_rankSeq = 0;  // the latest rank request; older rank replies are dropped
 };

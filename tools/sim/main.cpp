@@ -4,8 +4,10 @@
 //   bubble_sim --level 5 --seed 7 --bot 40
 //   bubble_sim --formation 12 --angles 80,95.5,120
 //   bubble_sim --formation path/to/my.csv --touches 300:400,200:500
+#include <stdlib.h>
+
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "sim/BattleSimulation.h"
 #include "profile/UserInfo.h"
+#include "engine/base/CommandLine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -22,18 +25,72 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: bubble_sim [--level N] [--mode story|endless|counter] [--formation N|FILE.csv]\n"
-    "                  [--seed N] [--angles A,B,...] [--touches X:Y,...] [--bot MAXSHOTS] [--quiet]\n"
-    "                  [--verbose]\n"
-    "Angles are degrees counter-clockwise from the right as seen from the launcher (90 = straight up).\n";
+const char* kFooter =
+    "Angles are degrees counter-clockwise from the right as seen from the launcher (90 = straight up).\n"
+    "Each run plays on a fresh profile of its own unless --data-dir names one.\n";
 
-std::vector<std::string> splitList(const std::string& s) {
+std::vector<std::string> splitList(std::string_view s) {
     std::vector<std::string> out;
-    std::stringstream in(s);
+    std::stringstream in{std::string(s)};
     std::string item;
     while (std::getline(in, item, ',')) if (!item.empty()) out.push_back(item);
     return out;
+}
+
+// "80,95.5,120": finite angles only.
+eng::CommandLine::Setter angleList(std::vector<float>& out) {
+    return [&out](std::string_view v) -> std::string {
+        out.clear();
+        for (const std::string& item : splitList(v)) {
+            auto a = eng::CommandLine::toReal(item);
+            if (!a || std::fabs(*a) > 360) return "'" + item + "' is not an angle in degrees";
+            out.push_back(static_cast<float>(*a));
+        }
+        return out.empty() ? "no angles given" : "";
+    };
+}
+
+// "300:400,200:500": finite design coordinates.
+eng::CommandLine::Setter touchList(std::vector<eng::Vec2>& out) {
+    return [&out](std::string_view v) -> std::string {
+        out.clear();
+        for (const std::string& item : splitList(v)) {
+            const size_t colon = item.find(':');
+            auto x = colon == std::string::npos ? std::nullopt : eng::CommandLine::toReal(item.substr(0, colon));
+            auto y = colon == std::string::npos ? std::nullopt : eng::CommandLine::toReal(item.substr(colon + 1));
+            if (!x || !y || std::fabs(*x) > 1e5 || std::fabs(*y) > 1e5) return "bad touch " + item + " (want X:Y)";
+            out.push_back({static_cast<float>(*x), static_cast<float>(*y)});
+        }
+        return out.empty() ? "no touches given" : "";
+    };
+}
+
+// A shipped formation by number, or a file FILE.csv whose directory becomes a search path.
+eng::CommandLine::Setter formationArg(int& formation) {
+    return [&formation](std::string_view v) -> std::string {
+        namespace fs = std::filesystem;
+        std::string name(v);
+        if (name.find(".csv") != std::string::npos || name.find('/') != std::string::npos) {
+            std::error_code ec;
+            const fs::path p = fs::absolute(name, ec);
+            if (ec || !fs::is_regular_file(p, ec)) return "no formation file " + name;
+            eng::FileUtils::getInstance()->addSearchPath(p.parent_path().string(), true);
+            name = p.stem().string();
+        }
+        const auto n = eng::CommandLine::toInteger(name);
+        if (!n || *n < 1 || *n > 1000000) return "a formation is named by a positive number (N or N.csv)";
+        formation = static_cast<int>(*n);
+        return {};
+    };
+}
+
+// A fresh directory of this run's own under the system's temporary folder; empty when none can be made.
+std::string makeOwnProfileDir() {
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    std::string pattern = (tmp / "bubble-sim-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 void print(const BattleSimulation::ShotReport& r, bool quiet) {
@@ -43,66 +100,13 @@ void print(const BattleSimulation::ShotReport& r, bool quiet) {
     if (!quiet) std::fputs(r.board.c_str(), stdout);
 }
 
-}  // namespace
+struct Shots {
+    std::vector<float> angles;
+    std::vector<eng::Vec2> touches;
+    int bot = 0;
+};
 
-int main(int argc, char** argv) {
-    BattleStart start;
-    std::string angles, touches, formation;
-    int botShots = 0;
-    bool quiet = false, verbose = false;
-    unsigned long seed = 12345;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "bubble_sim: %s needs a value\n%s", a.c_str(), kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--level") start.level = std::atoi(value().c_str());
-        else if (a == "--mode") {
-            std::string m = value();
-            start.mode = m == "endless" ? MainGameLayer::kModeEndless
-                         : m == "counter" ? MainGameLayer::kModeCounter
-                                          : MainGameLayer::kModeStory;
-        } else if (a == "--formation") formation = value();
-        else if (a == "--seed") seed = std::strtoul(value().c_str(), nullptr, 10);
-        else if (a == "--angles") angles = value();
-        else if (a == "--touches") touches = value();
-        else if (a == "--bot") botShots = std::atoi(value().c_str());
-        else if (a == "--quiet") quiet = true;
-        else if (a == "--verbose") verbose = true;
-        else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "bubble_sim: unknown argument %s\n%s", a.c_str(), kUsage);
-            return 2;
-        }
-    }
-    if (!formation.empty()) {
-        namespace fs = std::filesystem;
-        if (formation.find(".csv") != std::string::npos || formation.find('/') != std::string::npos) {
-            // A file outside the assets: its directory becomes a search path, its stem the number.
-            fs::path p = fs::absolute(formation);
-            eng::FileUtils::getInstance()->addSearchPath(p.parent_path().string(), true);
-            formation = p.stem().string();
-        }
-        start.formation = std::atoi(formation.c_str());
-        if (start.formation <= 0) {
-            std::fprintf(stderr, "bubble_sim: a formation is named by a positive number (N or N.csv)\n");
-            return 2;
-        }
-    }
-    eng::setStderrLogLevel(verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
-    eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "bubble-sim-profile").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    eng::FileUtils::getInstance()->setWritablePath(dataDir);
-    eng::Random::instance().seed(seed);
-
+int play(const BattleStart& start, unsigned long seed, const Shots& shots, bool quiet) {
     BattleSimulation sim;
     if (!sim.start(start)) {
         std::fprintf(stderr, "bubble_sim: the battle could not start\n");
@@ -110,23 +114,59 @@ int main(int argc, char** argv) {
     }
     std::printf("level %d, formation %d, seed %lu\n", start.level, start.formation, seed);
     if (!quiet) std::fputs(sim.boardText().c_str(), stdout);
-    for (const std::string& s : splitList(angles)) {
+    for (float a : shots.angles) {
         if (sim.isFinished()) break;
-        print(sim.shootAngle(std::strtof(s.c_str(), nullptr)), quiet);
+        print(sim.shootAngle(a), quiet);
     }
-    for (const std::string& s : splitList(touches)) {
+    for (eng::Vec2 t : shots.touches) {
         if (sim.isFinished()) break;
-        float x = 0, y = 0;
-        if (std::sscanf(s.c_str(), "%f:%f", &x, &y) != 2) {
-            std::fprintf(stderr, "bubble_sim: bad touch %s (want X:Y)\n", s.c_str());
-            return 2;
-        }
-        print(sim.shootTouch({x, y}), quiet);
+        print(sim.shootTouch(t), quiet);
     }
-    for (const auto& r : sim.playBot(botShots)) print(r, quiet);
+    for (const auto& r : sim.playBot(shots.bot)) print(r, quiet);
     const char* result = sim.battle()->isOver() ? "lost" : sim.isCleared() ? "cleared" : "unfinished";
     std::printf("result: %s after %d shots, score %.0f\n", result, sim.shotsFired(), sim.battle()->m_score);
     const int code = sim.battle()->isOver() ? 3 : 0;
     eng::Director::getInstance()->reset();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BattleStart start;
+    Shots shots;
+    std::string mode = "story", dataDir;
+    bool quiet = false, verbose = false;
+    unsigned long seed = 12345;
+
+    eng::CommandLine cl("bubble_sim", kFooter);
+    cl.number("--level", "N", "the level to play", start.level, 1, 1 << 20)
+        .choice("--mode", "the battle's mode", mode, {"story", "endless", "counter"})
+        .custom("--formation", "N|FILE.csv", "play this formation instead of the level's", formationArg(start.formation))
+        .number("--seed", "N", "seed of the random draws", seed, 0, ~0ULL)
+        .custom("--angles", "A,B,...", "shoot at these angles", angleList(shots.angles))
+        .custom("--touches", "X:Y,...", "shoot at these points", touchList(shots.touches))
+        .number("--bot", "MAXSHOTS", "then let the bot shoot up to this many times", shots.bot, 0, 100000)
+        .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
+        .flag("--quiet", "print no boards", quiet)
+        .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
+    if (auto code = cl.parseOrExitCode(argc, argv)) return *code;
+    start.mode = mode == "endless"   ? MainGameLayer::kModeEndless
+                 : mode == "counter" ? MainGameLayer::kModeCounter
+                                     : MainGameLayer::kModeStory;
+
+    eng::setStderrLogLevel(verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
+    eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
+    const bool ownProfile = dataDir.empty();
+    if (ownProfile) dataDir = makeOwnProfileDir();
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "bubble_sim: cannot make a profile directory under the temporary folder\n");
+        return 1;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(dataDir);
+    eng::Random::instance().seed(seed);
+    const int code = play(start, seed, shots, quiet);
+    std::error_code ec;
+    if (ownProfile) std::filesystem::remove_all(dataDir, ec);
     return code;
 }

@@ -56,15 +56,16 @@ TEST_F(UserInfoTest, FirstRunStoresDefaultsAndLaterRunsKeepThem) {
     EXPECT_EQ(p.m_playModel, -1);
     EXPECT_EQ(p.m_curLevel, 1);
     EXPECT_EQ(p.getBubbleSheet(), "allBubbles01");
-    EXPECT_TRUE(logged("server request 0"));  // no id yet: the login is asked for
+    EXPECT_EQ(http->countSent("getEnter"), 1u);  // no id yet: the login is asked for
 
     p.setMusicSwitch(false);
     p.setGameLevel(7);
     p.addGameMoney(250);
     p.setUserId(4242);
+    http->clearSent();
     UserInfo& again = restart();
     EXPECT_TRUE(logged("已存在本地化"));
-    EXPECT_FALSE(logged("server request 0"));
+    EXPECT_EQ(http->countSent("getEnter"), 0u);
     EXPECT_FALSE(again.m_musicOn);
     EXPECT_EQ(again.m_mapLevel, 7);
     EXPECT_EQ(again.m_userId, 4242);
