@@ -309,7 +309,7 @@ void MainGameLayer::update(float dt) {
 
 bool MainGameLayer::isReadyToShoot() const {
     return !m_isOver && m_canTouch && isTouchEnabled() && !m_shotBubble && m_readyBubble && m_waitBubble &&
-           !m_isSwapping && !m_descShown && clearVec.empty() && fallVec.empty() &&
+           !m_isSwapping && !m_descShown && !m_tishiShown && clearVec.empty() && fallVec.empty() &&
            !isScheduled("addMoreBubble") && !isScheduled("resolveFall") && !isScheduled("resolveOver") &&
            m_allBubbleNode->getNumberOfRunningActions() == 0;
 }
