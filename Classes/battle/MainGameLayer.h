@@ -230,6 +230,15 @@ public:
     int m_leftTime = 0;       // seconds left on a time level
     LossReason m_lossReason = LossReason::Bitten;
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    static constexpr int kTagHintMask = 611, kTagHintSkip = 605;  // children of the battle's scene
+    static bool isHintLevel(int level);
+    // Pauses the battle and points the mask of this code (a bubble skill) at the cell.
+    void TishiHandle(int code, int row, int column);
+    // Closes the hint (its skip button): the battle resumes unless something else holds it paused.
+    void clearTishi();
+    bool m_tishiShown = false;
+
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
     void setEventListener(EventListener l) { m_eventListener = std::move(l); }
@@ -456,6 +465,9 @@ private:
     void closeCatSpeech(eng::Vec2 world);
     void boardStateTutorial();
     void firstSightHint(BoardBubbles* b);
+    void armFirstSightHint();
+    void scanFirstSightHints();
+    eng::Node* hintHost();
     void dianWoAni();
     void passMenu();
     void backGame();

@@ -229,7 +229,6 @@ bool MainGameLayer::aimAllowed(Vec2) { return true; }
 bool MainGameLayer::fireAllowed() { return true; }
 void MainGameLayer::closeCatSpeech(Vec2) {}
 void MainGameLayer::boardStateTutorial() {}
-void MainGameLayer::firstSightHint(BoardBubbles*) {}
 void MainGameLayer::dianWoAni() {}
 
 // --- launcher and flight looks ---------------------------------------------------------------

@@ -212,6 +212,11 @@ public:
     // reward. Returns the stamina reward.
     int recordStoryWin(const StoryWin& win);
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    // "TishiShown": the highest story level whose first-sight hint the player has closed.
+    int getTishiShown();
+    void setTishiShown(int level);
+
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;
     bool m_musicOn = true, m_soundOn = true;
