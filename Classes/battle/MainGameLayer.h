@@ -239,6 +239,10 @@ public:
     void clearTishi();
     bool m_tishiShown = false;
 
+    // --- a shot's resolution ------------------------------------------------------------------
+    bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
+    int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
+
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
     void setEventListener(EventListener l) { m_eventListener = std::move(l); }

@@ -70,6 +70,8 @@ void MainGameLayer::execSKillBubble(BoardBubbles* shot) {
         m_zoomPostpone += 5;
     }
     ++m_combo;
+    m_resolvingShot = true;
+    m_shotFallen = 0;
     m_clearCount = static_cast<int>(list.size());
     emit(BattleEvent::Cleared, m_clearCount);
     emit(BattleEvent::Combo, m_combo);
@@ -297,7 +299,10 @@ void MainGameLayer::collisionOver2() {
     }
     m_allRow = m_linkRow - 1 + m_boardRow;
     const int multiplier = m_combo < 2 ? 1 : std::min(m_combo, 8);
-    const int points = static_cast<int>(multiplier * (m_clearCount + m_fallCount) * 100 * scoreDeg);
+    const int fallen = m_fallCount + (m_resolvingShot ? m_shotFallen : 0);
+    m_resolvingShot = false;
+    m_shotFallen = 0;
+    const int points = static_cast<int>(multiplier * (m_clearCount + fallen) * 100 * scoreDeg);
     m_score += points;
     updateScoreLabel();
     if (points > 0) emit(BattleEvent::Scored, points);
