@@ -239,6 +239,32 @@ public:
     void clearTishi();
     bool m_tishiShown = false;
 
+    // --- special shots ------------------------------------------------------------------------
+    // The rank of the skill record with this id (0 when the battle has none).
+    float skillRank(int id) const;
+    // Cells of the bubbles in play whose centres lie closer than 30 + 60 * f to centre (board node).
+    std::vector<RowCol> cellsWithin(eng::Vec2 centre, int f) const;
+    // Occupied cells of a row, columns 0..9.
+    std::vector<RowCol> rowCells(int row) const;
+    // Every bubble in play in list order, the key last.
+    std::vector<RowCol> keySweepCells() const;
+    bool holdsKey(const std::vector<RowCol>& list) const;
+    void magneticUpdate(float dt);
+    // The steel ball's preview beam, drawn when it is fired.
+    void runGangAnis2();
+    std::vector<eng::Node*> m_linkAniVec;  // the magnet's link sprites, gone after 17 ticks
+    int m_linkTicks = 0;
+    bool m_isSettle = false;     // a shot took the key: specials leaving now are only removed
+    bool m_keySweeping = false;  // the current shot sweeps the board for the key
+
+    // --- board obstacles ------------------------------------------------------------------------
+    // Pays 5 coins at a cell (a coin bubble or a broken stone leaving the board).
+    void getMoney(RowCol rc);
+    // A plain shot that hit a breeding bubble or a magic bottle: fills its free neighbours.
+    bool obstacleActs(BoardBubbles* collided);
+    // One hit on every stone beside a marked bubble; the broken ones leave and pay.
+    void hitStones();
+
     // --- a shot's resolution ------------------------------------------------------------------
     bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
     int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
@@ -449,9 +475,23 @@ private:
     // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
     void handOverBubble(BoardBubbles* b);
     std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
-    bool obstacleActs(BoardBubbles* collided);
+    // Special shot effects (MainGameLayerSpecials.cpp).
+    std::vector<RowCol> sweepIfKey(std::vector<RowCol> list);
+    std::vector<RowCol> keySweep();
+    void markCells(const std::vector<RowCol>& list);
+    std::vector<RowCol> bombBlast(BoardBubbles* shot);
+    void runBombAni(BoardBubbles* shot);
+    std::vector<RowCol> lineBeam(BoardBubbles* shot);
+    std::vector<RowCol> magnetChain(BoardBubbles* shot);
+    void drawLink(BoardBubbles* from, BoardBubbles* to);
+    BubleType rainbowColour();
+    void recolourAround(BoardBubbles* shot);
+    std::vector<RowCol> coinField(BoardBubbles* shot);
+    std::vector<RowCol> convertWithin(BoardBubbles* shot, int f, BubbleSkill into);
+    std::vector<RowCol> wildcardGroups(BoardBubbles* shot);
+    void liftBoard();
+    void keySweepOver();
     void removeGangQiuAtkBubble(BoardBubbles* b);
-    void getMoney(RowCol rc);
     void callbackSpineAction(BoardBubbles* b);
     void createActors();
     void removeHero();
@@ -462,7 +502,6 @@ private:
     void playEffect(const std::string& file);
     void attachTrail(BoardBubbles* shot);
     void replayCannon();
-    void showSteelPreview();
     void playBurst(const char* name, BoardBubbles* b);
     bool aimAllowed(eng::Vec2 world);
     bool fireAllowed();

@@ -77,26 +77,15 @@ void MainGameLayer::execSKillBubble(BoardBubbles* shot) {
     emit(BattleEvent::Combo, m_combo);
     addMusicByTypeAndCombin(s, m_clearCount, m_combo);
 
-    // Stones beside the group take one hit each, however many members they touch.
-    std::vector<BoardBubbles*> spent;
-    for (BoardBubbles* stone : m_shihuaVec) {
-        std::vector<RowCol> around;
-        getAround(stone->getRowIndex(), stone->getColumnIndex(), around);
-        for (const RowCol& n : around) {
-            BoardBubbles* b = bubbleAt(n);
-            if (!b || !b->gethasChose()) continue;
-            stone->atkShihua();
-            if (stone->m_shihuaCount <= 0) spent.push_back(stone);
-            break;
-        }
-    }
-    for (BoardBubbles* stone : spent) {
-        RowCol rc{stone->getRowIndex(), stone->getColumnIndex()};
-        removeBoardBubble(stone);
-        getMoney(rc);
-    }
+    hitStones();
 
     clearBubbles(list, shot->getPosition());
+    if (m_keySweeping) {
+        // The board is taken for the key: it stops, nothing falls, the key's flight ends the level.
+        m_isMoving = false;
+        scheduleOnce([this](float) { keySweepOver(); }, kResolveOver, 0.01f * static_cast<float>(list.size() + 1));
+        return;
+    }
     scheduleOnce([this](float) {
         fallBubble();
         scheduleOnce([this](float) { execOver(); }, kResolveOver, 0.5f);
@@ -225,6 +214,11 @@ void MainGameLayer::removeBoardBubble(BoardBubbles* b) {
         removeFromList(b);
         clearCell(b);
     }
+    // Whatever its skill has become, it leaves the obstacle lists and its timers stop.
+    auto drop = [b](std::vector<BoardBubbles*>& v) { v.erase(std::remove(v.begin(), v.end(), b), v.end()); };
+    drop(m_shihuaVec);
+    drop(m_ciliVec);
+    b->stopObstacleTimers();
     if (bubble::isColor(b->getBubbleType())) ++m_colourTaken[b->getBubbleType()];
     if (b == m_collisionBubble) m_collisionBubble = nullptr;
     if (b == m_fieldBubble) m_fieldBubble = nullptr;
