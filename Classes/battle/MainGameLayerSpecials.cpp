@@ -376,6 +376,11 @@ void MainGameLayer::removeGangQiuAtkBubble(BoardBubbles* b) {
 // --- key sweep ---------------------------------------------------------------------------------
 
 void MainGameLayer::keySweepOver() {
+    // The clear queue runs one bubble a frame at most: the key, last, must be gone first.
+    if (!clearVec.empty()) {
+        scheduleOnce([this](float) { keySweepOver(); }, "keySweepOver", 0.05f);
+        return;
+    }
     // No fall and no settling follow a sweep; its cells still score like any cleared cells.
     m_keySweeping = false;
     m_shotBubble = nullptr;
