@@ -69,8 +69,6 @@ void MainGameLayer::startBattleMusic() {
     if (!user->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
-void MainGameLayer::createActors() {}
-void MainGameLayer::removeHero() {}
 void MainGameLayer::startModel() {}
 
 void MainGameLayer::gameLoading() {
@@ -195,6 +193,7 @@ void MainGameLayer::gameCountDownOver() {
     setPassEnabled(true);
     m_isMoving = true;
     scheduleUpdate();
+    startRoad();
     setTouchEnabled(true);
 }
 
@@ -252,12 +251,6 @@ void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
 
 // --- resolution ------------------------------------------------------------------------------
 
-void MainGameLayer::handOverBubble(BoardBubbles* b) {
-    if (b->getBubbleSkill() == SKILL_KEY) m_hasKeyPending = true;
-    removeBubbleAction(b);
-}
-
-void MainGameLayer::callbackSpineAction(BoardBubbles*) {}
 
 void MainGameLayer::afterScore() {
     // The key is collected once its bubble has left the board.
@@ -269,13 +262,10 @@ void MainGameLayer::afterScore() {
 
 bool MainGameLayer::stepModelDone() { return false; }
 void MainGameLayer::stepWarning(int) {}
-void MainGameLayer::headNodeRunSkill() {}
 void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::killZoomNumChange(eng::Ref*) {}
-void MainGameLayer::heroHpChange1(eng::Ref*) {}
-void MainGameLayer::lowHpAni(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
     // The purchase dialogs of the shop come here; until then the battle stays as it is.
     m_pendingGoods = goodsId;

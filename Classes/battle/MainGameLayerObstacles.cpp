@@ -1,5 +1,5 @@
 // Board obstacles: breeding bubbles and magic bottles answering a plain shot, stones taking hits and
-// paying coins, and the coins a cell pays.
+// paying coins.
 #include <algorithm>
 
 #include "battle/BoardBubbles.h"
@@ -65,15 +65,4 @@ void MainGameLayer::hitStones() {
         removeBoardBubble(stone);  // as a coin bubble it pays its own 5
         getMoney(rc);
     }
-}
-
-void MainGameLayer::getMoney(RowCol rc) {
-    m_battleMoney += 5;
-    eng::log("5 coins at (%d, %d): %.0f in this battle", rc.row, rc.col, m_battleMoney);
-    eng::Sprite* coin = eng::Sprite::create("xiaojinbi.png");
-    if (!coin) return;
-    coin->setPosition(getPosByRowAndColByNode(rc));
-    m_allBubbleNode->addChild(coin, 6);
-    coin->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::MoveBy::create(0.6f, {0, 60}), eng::FadeOut::create(0.6f)), eng::RemoveSelf::create()));
 }
