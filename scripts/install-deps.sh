@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev fonts-wqy-microhei
   libjsoncpp-dev libtinyxml2-dev libpng-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  sox lame python3
+  sox lame libmpg123-dev python3
   libcpp-httplib-dev libpqxx-dev postgresql-15
   default-jdk-headless
 )

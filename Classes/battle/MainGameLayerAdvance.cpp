@@ -99,6 +99,11 @@ void MainGameLayer::getListBubbles() {
     m_boardRow = m_allRow - m_linkRow + 1;
     m_isMoving = true;
     fallBubble();
+    if (m_resolvingShot) {
+        // The lift after a clear moved the ceiling: what fell is the shot's, scored with it once.
+        m_shotFallen += m_fallCount;
+        return;
+    }
     m_score += m_fallCount * 100;
     updateScoreLabel();
 }
@@ -140,8 +145,7 @@ bool MainGameLayer::testEndLine(bool duringCreep) {
     const float b = getPosByRowAndColByNode({m_allRow, 0}).y;
     if (m_allRow >= m_linkRow && b - kLoseMargin < e) {
         eng::log("已到最低！！！游戏失败！！");
-        emit(BattleEvent::Lost);
-        gameFalse();
+        loseBy(LossReason::EndLine);
         return true;
     }
     if (duringCreep && m_warnLine) {

@@ -83,21 +83,27 @@ constexpr int kLotteryTicketId = 19;
 
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
 
+// Open UserInfo::WriteBatch scopes; while one is open the writes wait for its single commit.
+int g_batchDepth = 0;
+void flushUnlessBatched() {
+    if (g_batchDepth == 0) store().flush();
+}
+
 void writeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    store().flush();
+    flushUnlessBatched();
 }
 void writeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    store().flush();
+    flushUnlessBatched();
 }
 void writeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    store().flush();
+    flushUnlessBatched();
 }
 void writeString(const char* key, const std::string& v) {
     store().setStringForKey(key, v);
-    store().flush();
+    flushUnlessBatched();
 }
 // The stored text, or the default, which is then stored too (an empty text counts as none).
 std::string readStringOrStoreDefault(const char* key, const char* def) {
@@ -241,7 +247,7 @@ UserInfo* UserInfo::shardUserInfo() {
         g_shared = new UserInfo();  // the process keeps this reference; never added to a scene
         g_shared->checkSaveFile();
         g_shared->addSpriteCache(-1, 0);
-        g_shared->addCommonSpriteCaches();
+        g_shared->addBubbleCache();
         g_shared->m_userId = g_shared->getUserId();
     }
     return g_shared;
@@ -253,6 +259,12 @@ void UserInfo::resetShared() {
     g_shared->release();
     g_shared = nullptr;
     AllBubbles::useSheet("");
+}
+
+UserInfo::WriteBatch::WriteBatch() { ++g_batchDepth; }
+
+UserInfo::WriteBatch::~WriteBatch() {
+    if (--g_batchDepth == 0) store().flush();
 }
 
 UserInfo::UserInfo() = default;
@@ -342,15 +354,6 @@ void UserInfo::setGameHp(int hp) {
     m_gameHp = std::clamp(hp, 0, kMaxGameHp);
     writeInt(kGameHp, m_gameHp);
 }
-
-void UserInfo::addGameHp(int d) {
-    if (d < 0) eng::log("体力减少：%d", d);
-    else eng::log("体力增加:%d", d);
-    setGameHp(clampedSum(getGameHp(), d));
-    keepStaminaPhase();
-}
-
-void UserInfo::keepStaminaPhase() {}
 
 int UserInfo::getGoodNumByID(int id) { return store().getIntegerForKey(eng::format(kGoodFmt, id), 0); }
 
@@ -574,7 +577,7 @@ void UserInfo::setClockMoment(const ClockMoment& m) {
     store().setIntegerForKey(kHour, m.hour);
     store().setIntegerForKey(kMinute, m.minute);
     store().setIntegerForKey(kSecond, m.second);
-    store().flush();
+    flushUnlessBatched();
 }
 
 // --- derived lists --------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -11,48 +13,37 @@
 #include <thread>
 
 #include "AssetFiles.h"
+#include "Music.h"
 
 namespace gen {
 
 namespace {
 
-const char* kSoxHead = "sox -q -n -r 22050 -c 1 -b 16 -t wav - ";
-const char* kLame = " | lame --quiet -b 64 - ";
+// Raises the version when the synthesis changes, so cached files are made again.
+const char* kGeneratorVersion = "sound-v4";
+const char* kLame = "lame --quiet -b 64 ";
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
 
-// One chain per step: a plucked or shaped chord with its own fade so the steps do not click.
-std::string musicChains(const Line& l) {
-    float tempo = l.getFloat("tempo", 120);
-    float step = 30.f / tempo;  // eighth notes
-    std::string wave = l.get("wave", "pluck");
-    std::istringstream notes(l.get("notes")), bass(l.get("bass"));
-    std::vector<std::string> melody, low;
-    for (std::string t; notes >> t;) melody.push_back(t);
-    for (std::string t; bass >> t;) low.push_back(t);
-    if (melody.empty()) throw ManifestError(l.where() + ": music without notes");
-    std::ostringstream o;
-    char dur[32];
-    std::snprintf(dur, sizeof dur, "%.3f", step);
-    for (size_t i = 0; i < melody.size(); ++i) {
-        std::vector<std::string> tones;
-        auto add = [&](const std::string& token, const std::string& w) {
-            std::stringstream parts(token);
-            for (std::string n; std::getline(parts, n, '|');)
-                if (n != "." && !n.empty()) tones.push_back(w + " " + n);
-        };
-        add(melody[i], wave);
-        if (!low.empty()) add(low[i % low.size()], l.get("basswave", "triangle"));
-        if (i) o << " : ";
-        if (tones.empty()) {
-            o << "synth " << dur << " sine 100 vol 0";
-            continue;
-        }
-        o << "synth " << dur;
-        for (auto& t : tones) o << " " << t;
-        o << " remix - vol " << (l.getFloat("volume", 0.5f) / std::sqrt(static_cast<float>(tones.size()))) << " fade 0.005 " << dur << " " << step * 0.5f;
-    }
-    return o.str();
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Encodes one loudness-normalised rendering to target through a temporary WAV file.
+bool encode(const Pcm& pcm, const std::string& target) {
+    const std::string wav = target + ".wav.part", part = target + ".part";
+    bool ok = writeWav(wav, pcm) && run(kLame + quote(wav) + " " + quote(part) + " && mv " + quote(part) + " " + quote(target));
+    std::remove(wav.c_str());
+    return ok;
+}
+
+bool renderEffect(const SoundJob& j, const std::string& target) {
+    const std::string raw = target + ".sox.wav";
+    Pcm pcm;
+    const std::string sox = "sox -q -n -r " + std::to_string(kSoundRate) + " -c 1 -b 16 -t wav " + quote(raw) + " ";
+    bool ok = run(sox + j.command + " 2>/dev/null") && readWav(raw, pcm);
+    std::remove(raw.c_str());
+    if (!ok) return false;
+    normaliseLoudness(pcm.samples, kEffectLoudnessDb, kPeakCeiling);
+    return encode(pcm, target);
 }
 
 }  // namespace
@@ -81,11 +72,12 @@ std::vector<SoundJob> parseSounds(const std::vector<Line>& lines, const std::str
                 for (char c : v)
                     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '.' || c == '|' || c == '#' || c == '-'))
                         throw ManifestError(l.where() + ": unexpected character in '" + k + "'");
-            chain = musicChains(l);
+            chain = "compose";
+            for (const auto& [k, v] : l.params) chain += " " + k + "=\"" + v + "\"";
+            checkMusic(l);  // a bad entry fails here, with its line
         }
-        std::string target = outDir + "/" + file;
-        jobs.push_back({l, file, std::string(kSoxHead) + chain + " 2>/dev/null" + kLame + quote(target + ".part") + " && mv " +
-                                     quote(target + ".part") + " " + quote(target)});
+        SoundJob job{l, file, l.words[0] == "music" ? SoundJob::Kind::Music : SoundJob::Kind::Effect, chain};
+        jobs.push_back(std::move(job));
     }
     return jobs;
 }
@@ -99,16 +91,23 @@ std::vector<std::string> runSounds(const std::vector<SoundJob>& jobs, const std:
     auto worker = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             const SoundJob& j = jobs[i];
-            std::string stamp = cacheDir + "/" + j.file + ".cmd";
+            const std::string stamp = cacheDir + "/" + j.file + ".cmd", target = outDir + "/" + j.file;
+            const std::string key = std::string(kGeneratorVersion) + "\n" + j.command;
             struct stat st {};
             auto cached = readTextFile(stamp);
-            if (cached && *cached == j.command && ::stat((outDir + "/" + j.file).c_str(), &st) == 0 && st.st_size > 0) continue;
-            if (std::system(j.command.c_str()) != 0) {
+            if (cached && *cached == key && ::stat(target.c_str(), &st) == 0 && st.st_size > 0) continue;
+            bool ok = false;
+            try {
+                ok = j.kind == SoundJob::Kind::Music ? encode(composeMusic(j.line), target) : renderEffect(j, target);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+            if (!ok) {
                 std::lock_guard<std::mutex> lock(mu);
                 errors.push_back(j.line.where() + ": sound " + j.file + " failed");
                 continue;
             }
-            std::ofstream(stamp, std::ios::binary) << j.command;
+            std::ofstream(stamp, std::ios::binary) << key;
         }
     };
     std::vector<std::thread> pool;

@@ -1,6 +1,7 @@
 #pragma once
-// Sound effects and music as MP3: synthesised by sox, encoded by lame, run in parallel and cached
-// by command line so an unchanged entry is not encoded again.
+// Sound effects and music as MP3: effects synthesised by sox, music composed here (Music.h), both
+// brought to one loudness and encoded by lame, run in parallel and cached by their description so
+// an unchanged entry is not made again.
 #include <string>
 #include <vector>
 
@@ -9,14 +10,17 @@
 namespace gen {
 
 struct SoundJob {
+    enum class Kind { Effect, Music };
     Line line;
-    std::string file;     // "touch.mp3"
-    std::string command;  // full shell pipeline writing file
+    std::string file;  // "touch.mp3"
+    Kind kind = Kind::Effect;
+    // Effects: the sox command that writes the raw effect to the WAV file named after it. Music:
+    // the entry's description. Either way the cache key.
+    std::string command;
 };
 
-// effect NAME.mp3 <sox effects...>          one chain of sox effects after "sox -n"
-// music  NAME.mp3 tempo=BPM wave=W notes="C4 E4 . G4|B4 ..." [bass="C3 . G2 ."]
-//   each note token is one beat/2; '.' rests; '|' joins notes into a chord.
+// effect NAME.mp3 <sox effects...>   one chain of sox effects after "sox -n" (':' starts the next)
+// music  NAME.mp3 key=value ...      a composed track, see composeMusic
 std::vector<SoundJob> parseSounds(const std::vector<Line>& lines, const std::string& outDir);
 
 // Runs the jobs on `threads` workers; returns the failures as messages.

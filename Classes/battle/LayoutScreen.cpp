@@ -1,0 +1,56 @@
+#include "battle/LayoutScreen.h"
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/sprite/ClippingNode.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+
+bool LayoutScreen::onAssignMember(eng::Ref*, const std::string& name, eng::Node* node) {
+    auto it = m_members.find(name);
+    if (it == m_members.end()) return false;
+    *it->second = node;
+    return true;
+}
+
+eng::ControlCallback LayoutScreen::onResolveControlSelector(eng::Ref*, const std::string& name) {
+    auto it = m_controls.find(name);
+    if (it == m_controls.end()) return {};
+    auto fn = it->second;
+    return [fn](eng::Ref* sender, eng::ControlEvent) { fn(sender); };
+}
+
+void LayoutScreen::swallowTouches(int priority) {
+    setTouchPriority(priority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+}
+
+void LayoutScreen::logLoadFailure(const std::string& file) { eng::logError("%s did not load as its screen", file.c_str()); }
+
+// Only the shine is drawn, inside the picture's shape; the picture shown is the button below it.
+eng::Node* LayoutScreen::addShiningPicture(eng::Node* parent, const std::string& frame, eng::Vec2 at, int z) {
+    eng::Sprite* picture = eng::Sprite::create(frame);
+    if (!picture || !parent) return nullptr;
+    auto* clip = eng::ClippingNode::create(picture);
+    clip->setAlphaThreshold(0.5f);
+    clip->setContentSize(picture->getContentSize());
+    clip->setPosition(at);
+    parent->addChild(clip, z);
+    if (eng::Sprite* shine = eng::Sprite::create("shuaping.png")) {
+        const float w = picture->getContentSize().width;
+        shine->setRotation(30);
+        shine->setScaleY(3);
+        shine->setPositionX(-w);
+        clip->addChild(shine, 1);
+        shine->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::DelayTime::create(1), eng::MoveTo::create(1, {w, 0}), eng::Place::create({-w, 0}),
+            eng::DelayTime::create(4))));
+    }
+    return clip;
+}
+
+void LayoutScreen::ensureFrame(const std::string& frame, const std::string& sheet) {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    if (!cache->getSpriteFrameByName(frame)) cache->addSpriteFramesWithFile(sheet);
+}
