@@ -71,7 +71,6 @@ void MainGameLayer::startBattleMusic() {
 
 void MainGameLayer::createActors() {}
 void MainGameLayer::removeHero() {}
-void MainGameLayer::startModel() {}
 
 void MainGameLayer::gameLoading() {
     m_canTouch = false;
@@ -181,22 +180,13 @@ void MainGameLayer::removeTargetDes() {
         panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
                                                eng::CallFunc::create([this, panel]() {
                                                    panel->removeFromParent();
-                                                   gameCountDownOver();
+                                                   playZoomReadyAni();
                                                })));
         return;
     }
-    gameCountDownOver();
+    playZoomReadyAni();
 }
 
-void MainGameLayer::gameCountDownOver() {
-    m_canTouch = true;
-    removeChildByTag(kTagLoadingCover);
-    removeChildByTag(kTagDescPanel);
-    setPassEnabled(true);
-    m_isMoving = true;
-    scheduleUpdate();
-    setTouchEnabled(true);
-}
 
 void MainGameLayer::buildItemBar() {
     if (!m_skillNode || m_itemBar) return;
@@ -279,6 +269,9 @@ void MainGameLayer::getMoney(RowCol) {}
 
 void MainGameLayer::handOverBubble(BoardBubbles* b) {
     if (b->getBubbleSkill() == SKILL_KEY) m_hasKeyPending = true;
+    // Until bubbles fly to the car and the target frame, a bubble a colour target needs counts at once.
+    const int colour = static_cast<int>(b->getBubbleType());
+    if (takeColourTarget(colour)) targetBubbleArrived(colour);
     removeBubbleAction(b);
 }
 
@@ -290,15 +283,14 @@ void MainGameLayer::afterScore() {
         m_hasKeyPending = false;
         m_hasKey = true;
     }
+    modelsAfterShot();
 }
 
-bool MainGameLayer::stepModelDone() { return false; }
-void MainGameLayer::stepWarning(int) {}
-void MainGameLayer::headNodeRunSkill() {}
+// The key's cut-scene comes here; until it plays, the key level is decided at once.
+void MainGameLayer::headNodeRunSkill() { keyCutSceneOver(); }
 void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
-void MainGameLayer::killZoomNumChange(eng::Ref*) {}
 void MainGameLayer::heroHpChange1(eng::Ref*) {}
 void MainGameLayer::lowHpAni(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
