@@ -5,6 +5,7 @@
 
 #include "FirstScene.h"
 #include "Options.h"
+#include "battle/BattleLaunch.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
+    if (o.level && !hasBattleData({*o.level, battleModeNamed(o.mode)})) {
+        std::fprintf(stderr, "bubble: level %d has no formation to play\n%s", *o.level, optionsUsage().c_str());
+        return 2;
+    }
     if (o.seed) Random::instance().seed(*o.seed);
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.offline) UserInfo::setServerAddress("");

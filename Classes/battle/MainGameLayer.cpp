@@ -182,9 +182,11 @@ void MainGameLayer::buildRoadBackground() {
     int n = m_playModel == kModeStory ? std::min(m_level / 10 + 1, 10)
                                       : 1 + static_cast<int>(eng::Random::instance().below(10));
     const std::string file = eng::format("guanbg_%.2d.png", n);
+    m_roadImage = file;
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* road = eng::Sprite::create(file);
         if (!road) continue;
+        m_roadTiles[i] = road;
         road->setAnchorPoint({0, 0});
         float w = road->getContentSize().width;
         // The counter-attack road runs the other way.
@@ -315,7 +317,7 @@ void MainGameLayer::update(float dt) {
 }
 
 bool MainGameLayer::isReadyToShoot() const {
-    return !m_isOver && m_canTouch && isTouchEnabled() && !m_shotBubble && m_readyBubble && m_waitBubble &&
+    return !m_isOver && !m_cutSceneOn && m_canTouch && isTouchEnabled() && !m_shotBubble && m_readyBubble && m_waitBubble &&
            !m_isSwapping && !m_descShown && clearVec.empty() && fallVec.empty() &&
            !isScheduled("addMoreBubble") && !isScheduled("resolveFall") && !isScheduled("resolveOver") &&
            m_allBubbleNode->getNumberOfRunningActions() == 0;

@@ -8,6 +8,8 @@
 //   MainGameLayerClear.cpp     matching, clearing, falling, scoring and settling
 //   MainGameLayerAdvance.cpp   whole-row moves, creep, refill and the end line
 //   MainGameLayerModes.cpp     targets, limits, stars, the start countdown and the win counts
+//   MainGameLayerActors.cpp    the road: hero and car, zombie spawner, road scroll, HP and fuel bars
+//   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
 //   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
 #include <array>
@@ -15,12 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/AllZoombies.h"
 #include "battle/BoardGrid.h"
+#include "battle/BulletBubble.h"
+#include "engine/base/Ref.h"
 #include "common/BubbleTypes.h"
 #include "engine/core/Layer.h"
 #include "engine/layout/LayoutReader.h"
 
 class BoardBubbles;
+class MyHeros;
 class SlingShot;
 namespace eng {
 class Sprite;
@@ -241,8 +247,6 @@ public:
     void colorModelWin();
     // The road moved the car on by step (chase and endless).
     void addDistance(float step);
-    // The key's cut-scene is over: the key level is decided.
-    void keyCutSceneOver();
     int stepsLeft() const { return m_stepLimit - std::max(0, m_shotCount - 2); }
     std::array<int, 7> m_targetLeft{};  // bubbles still needed, by colour
     bool m_stepTargetDone = false, m_timeTargetDone = false, m_colorTargetDone = false;
@@ -252,6 +256,94 @@ public:
     bool m_colorWinStarted = false;  // the end of the chase road was reached with the goal met
     bool m_chaseEndFailed = false;   // ... or without it (lost once there)
     int m_zoomReadyTime = 20;
+    // --- road: hero, zombies, ammunition ------------------------------------------------------
+    // Hero and car (MainGameLayerActors.cpp).
+    void createHero();
+    MyHeros* getHero() const { return m_hero; }
+    // Road timers of a running battle: spawner, gun, road scroll, fuel.
+    void startRoad();
+    void pauseRoad();
+    void resumeRoad();
+    // Revive: every zombie on the road dies, the car is whole again.
+    void reviveRoad();
+    // Spawner.
+    void addNextZoomTimeUpdate(float dt);
+    void addNextZoom();
+    std::vector<AllZoombies*> getZoomVec() const { return m_zoomVec; }
+    // A zombie leaving the road (dead, gone off-screen or out of the tree).
+    void removeZoom(AllZoombies* z);
+    // Kind of the next zombie: chase schedule by distance, else the cyclic code list (0: none).
+    int nextZoomKind();
+    // Tenths of a second until the zombie after this one.
+    int nextZoomCountdown();
+    // Where a chase shield was shown (the colour lesson points at it).
+    void shieldShown(eng::Vec2 world);
+    void roadMove(float dt);
+    void powerTick(float dt);
+
+    // Ammunition (MainGameLayerAmmo.cpp).
+    void moveBulletToCar(BoardBubbles* b, bool toTarget, int targetTag);
+    void moveXueOrYouToCar(BoardBubbles* b, int kind);
+    void skillBulletMoveToMiddle(BoardBubbles* b);
+    void bulletNumRefrush(int colour, int targetTag);
+    void addBullet2(float dt);
+    // The zombie the gun aims at: the living one farthest right that still needs damage (or null).
+    static AllZoombies* chooseTarget(const std::vector<AllZoombies*>& zooms);
+    void createNewBullet2(AllZoombies* target);
+    void bulletAttack(BulletBubble* bullet, AllZoombies* target);
+    void callbackAttack1(BulletBubble* bullet, AllZoombies* target);
+    // Damage of one ammunition hit of this colour on this zombie (a tenth off colour on chase levels).
+    float ammoDamageFor(int colour, const AllZoombies* z) const;
+    bool offColour(int colour, const AllZoombies* z) const;
+    void skillBulletMoveToCar(BulletBubble* copy);
+    void addbulletBG();
+    void fireAttack(float dt);
+    void x2call(float dt);
+    void banziAttack();
+    void banziTimeDown(float dt);
+    void quanjiAttack();
+    void addPowerOrXue(int kind);
+    void skillBulletOver();
+    void keyAniCall();
+    // Starts the cut-scene for a skill bullet; false when one already runs.
+    bool startCutScene(BulletBubble* bullet, bool key);
+    // The car's skill parameter of record 12 (wrench), 13 (fist) or 14 (nitrogen).
+    float carSkillParam(int record) const;
+
+    MyHeros* m_hero = nullptr;  // child of carNode; cleared when the battle leaves
+    std::vector<AllZoombies*> m_zoomVec;
+    int m_zoomCodeIndex = 0;
+    bool m_lowHpOn = false;
+    bool m_firstHurt = true;
+    std::array<eng::Node*, 2> m_roadTiles{};
+    std::vector<eng::RefPtr<BulletBubble>> m_bulletVec;
+    std::vector<eng::RefPtr<BulletBubble>> m_skillBulletVec;
+    eng::RefPtr<BulletBubble> m_curSkillBullet;
+    std::vector<eng::RefPtr<AllZoombies>> m_aniZoomVec;
+    bool m_skillPending = false;
+    bool m_cutSceneOn = false;
+    float m_bulletDamage = 100;
+    bool m_isDouble = false;
+    int m_doubleTime = 0;
+    bool m_isBoosting = false;
+    int m_fireTime = 0;
+    float m_banziTime = 0;
+    bool m_showChest = false;
+    bool m_isSettle = false;
+    std::string m_roadImage;
+    std::function<void(eng::Vec2)> m_onShield;  // the colour lesson's hand-over
+    float m_hpPercent = 100;  // last HP share shown by the bar
+    bool m_keyTaken = false;  // the key's cut-scene (or chest) has started
+
+    void removeLowHpAni();
+    // The car's place in this layer's space (a fixed point when there is no car).
+    eng::Vec2 carPointInLayer() const;
+    void setRoadImage(const std::string& file);
+    // Hand-overs to the modes and the outcome: a bubble reached its colour target; the key's
+    // chest reveal (true when it took over); the key cut-scene's verdict.
+    void colourTargetArrived(int colour);
+    bool openKeyChest();
+    void finishByKey();
 
     // --- outcome: win, defeat, revive, pause ---------------------------------------------------
     enum class LossReason { Bitten = 0, EndLine, OutOfSteps, OutOfTime, ChaseFailed, NoStar };

@@ -69,8 +69,6 @@ void MainGameLayer::startBattleMusic() {
     if (!user->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
-void MainGameLayer::createActors() {}
-void MainGameLayer::removeHero() {}
 
 void MainGameLayer::gameLoading() {
     m_canTouch = false;
@@ -265,18 +263,6 @@ bool MainGameLayer::obstacleActs(BoardBubbles*) { return false; }
 
 void MainGameLayer::removeGangQiuAtkBubble(BoardBubbles* b) { removeBoardBubble(b); }
 
-void MainGameLayer::getMoney(RowCol) {}
-
-void MainGameLayer::handOverBubble(BoardBubbles* b) {
-    if (b->getBubbleSkill() == SKILL_KEY) m_hasKeyPending = true;
-    // Until bubbles fly to the car and the target frame, a bubble a colour target needs counts at once.
-    const int colour = static_cast<int>(b->getBubbleType());
-    if (takeColourTarget(colour)) targetBubbleArrived(colour);
-    removeBubbleAction(b);
-}
-
-void MainGameLayer::callbackSpineAction(BoardBubbles*) {}
-
 void MainGameLayer::afterScore() {
     // The key is collected once its bubble has left the board.
     if (m_hasKeyPending) {
@@ -286,13 +272,9 @@ void MainGameLayer::afterScore() {
     modelsAfterShot();
 }
 
-// The key's cut-scene comes here; until it plays, the key level is decided at once.
-void MainGameLayer::headNodeRunSkill() { keyCutSceneOver(); }
 void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
-void MainGameLayer::heroHpChange1(eng::Ref*) {}
-void MainGameLayer::lowHpAni(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
     // The purchase dialogs of the shop come here; until then the battle stays as it is.
     m_pendingGoods = goodsId;

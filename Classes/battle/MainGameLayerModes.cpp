@@ -302,6 +302,7 @@ void MainGameLayer::gameCountDownOver() {
     setPassEnabled(true);
     m_isMoving = true;
     scheduleUpdate();
+    startRoad();
     setTouchEnabled(true);
     if (m_playModel != kModeStory)
         schedule([this](float) { m_elapsed += 1; }, "timeChange", 1.0f);
@@ -492,10 +493,16 @@ void MainGameLayer::killZoomNumChange(eng::Ref*) {
         setLabelText(m_modeLabel, std::to_string(UserInfo::shardUserInfo()->m_killNum));
 }
 
-// --- key levels --------------------------------------------------------------------------------
+// --- hand-overs from the road -------------------------------------------------------------------
 
-void MainGameLayer::keyCutSceneOver() {
+void MainGameLayer::colourTargetArrived(int colour) { targetBubbleArrived(colour); }
+
+// The key's cut-scene is over: a key level is won with a star and lost without one.
+void MainGameLayer::finishByKey() {
     if (m_isOver) return;
+    updateStars();
     if (m_starNum >= 1) gameWin();
     else loseBy(LossReason::NoStar);
 }
+
+bool MainGameLayer::openKeyChest() { return false; }

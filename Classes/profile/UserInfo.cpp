@@ -247,7 +247,7 @@ UserInfo* UserInfo::shardUserInfo() {
         g_shared = new UserInfo();  // the process keeps this reference; never added to a scene
         g_shared->checkSaveFile();
         g_shared->addSpriteCache(-1, 0);
-        g_shared->addCommonSpriteCaches();
+        g_shared->addBubbleCache();
         g_shared->m_userId = g_shared->getUserId();
     }
     return g_shared;
@@ -354,15 +354,6 @@ void UserInfo::setGameHp(int hp) {
     m_gameHp = std::clamp(hp, 0, kMaxGameHp);
     writeInt(kGameHp, m_gameHp);
 }
-
-void UserInfo::addGameHp(int d) {
-    if (d < 0) eng::log("体力减少：%d", d);
-    else eng::log("体力增加:%d", d);
-    setGameHp(clampedSum(getGameHp(), d));
-    keepStaminaPhase();
-}
-
-void UserInfo::keepStaminaPhase() {}
 
 int UserInfo::getGoodNumByID(int id) { return store().getIntegerForKey(eng::format(kGoodFmt, id), 0); }
 

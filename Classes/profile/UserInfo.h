@@ -7,6 +7,7 @@
 // value in the wrong format reads as its default, with a log line. Debits that would take a
 // balance below zero are refused (false, nothing written).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +38,10 @@ public:
     bool addChongzhiMoney(float d);
     int getGameHp();
     void setGameHp(int hp);  // stores min(hp, 120), never below 0
-    void addGameHp(int d);
+    // Adds d (negative to spend) after crediting the whole periods regenerated since the last
+    // refresh; keeps the phase of the running period. Refused (false, nothing written) when the
+    // stamina cannot pay -d.
+    bool addGameHp(int d);
     int getGoodNumByID(int id);
     // Bag count of goods id plus d (d may be negative); refused when the count would drop below 0.
     bool addGoodData(int id, int d);
@@ -182,9 +186,7 @@ public:
     int getCheckKey(int value);
     // Logs a successful purchase (fire and forget).
     void sendChongzhiPhoto();
-    // Server clock in milliseconds since the epoch; getTimeByServer reads a negative value as 0.
-    void setServerTime(int64_t ms) { m_serverTime = ms; }
-    int64_t getTimeByServer() const { return m_serverTime < 0 ? 0 : m_serverTime; }
+    // Server clock: setServerTime and getTimeByServer are with the stamina below.
     // Base address ("http://host:port"); empty means offline: every request fails at once.
     static void setServerAddress(std::string url);
     static const std::string& getServerAddress();
@@ -211,6 +213,111 @@ public:
     // total, the level's best score and stars, the next level unlocked, the coins and the stamina
     // reward. Returns the stamina reward.
     int recordStoryWin(const StoryWin& win);
+
+    // --- stamina ------------------------------------------------------------------------------
+    // One point every kHpPeriod seconds while below kHpRegenCeiling; writes above kMaxGameHp store it.
+    static constexpr int kHpPeriod = 600;
+    static constexpr int kHpRegenCeiling = 30;
+    // Day number of a date counted from 1 January 1900; 0 (logged) before 1900.
+    static int timeSum(int year, int month, int day);
+    // Seconds since the stored regeneration moment, negative when the clock went back. The first
+    // call stores the moment (and returns 0). "Now" is the server's clock once a time reply came.
+    int64_t getTimeSub();
+    // Stores the moment t seconds before now as the regeneration moment (0 <= t < kHpPeriod).
+    void setTime(int t);
+    // What a header shows after the catch-up: the stamina and the seconds until the next point
+    // (0 when the stamina does not regenerate).
+    struct StaminaState {
+        int hp = 0;
+        int countdown = 0;
+    };
+    // The header's catch-up and its one-second tick: credits the whole periods elapsed (up to the
+    // ceiling) and keeps the running one. The countdown comes from the stored moment, not from a
+    // counter the callers decrement, so any number of headers ticking cannot speed it up.
+    StaminaState refreshStamina();
+    // Seconds until the next point without crediting anything (the no-stamina dialog); 0 when full.
+    int staminaCountdown();
+    // "%.2d:%.2d" minutes and seconds.
+    static std::string formatCountdown(int seconds);
+    // The server's clock in milliseconds since the epoch (a time reply); becomes the stamina's "now".
+    void setServerTime(int64_t ms);
+    int64_t getTimeByServer() const { return m_serverTime > 0 ? m_serverTime : 0; }
+
+    // --- audio --------------------------------------------------------------------------------
+    // Music of a tag 0..10 ("" for any other tag).
+    static std::string musicFileForTag(int tag);
+    // Plays the tag's music looping, replacing what played; paused at once while music is off. A
+    // tag outside the table changes nothing (logged).
+    void runMusicByTAG(int tag);
+    void playEffect(const std::string& file);  // once, only while sound effects are on
+    // kind (0 app, 1 music switch, 2 sound switch) is informative only. Resume only while music is on.
+    void pauseMusicOrSound(int kind);
+    void resumeMusicOrSound(int kind);
+    bool isMusicRunning();
+    void preloadMusic();
+    // The common sprite sheets (each loaded once).
+    void addBubbleCache();
+    // The two player switches (settings and pause screens, and the Java side's isMusicPlay).
+    void setMusicOn(bool on);
+    void setSoundOn(bool on);  // off also pauses the music; on resumes it while music is on
+
+    // --- purchases ----------------------------------------------------------------------------
+    // A real-money purchase is exactly once: it gets an order number and is stored as pending
+    // (flushed) before the Java side is asked to charge; the answer for that order credits it once,
+    // in the same flush that clears the pending record; only the listener that started it hears
+    // "BuySuccess" or "BuyFailed". Doubled, late, unsolicited and foreign answers credit nothing.
+    //
+    // What a product credits: run inside the store batch of the settlement, through UserInfo's own
+    // methods. The economy registers one per product index it sells.
+    using PurchaseCredit = std::function<void(UserInfo& profile, int product)>;
+    static void setPurchaseCredit(int product, PurchaseCredit credit);
+    static bool hasPurchaseCredit(int product);
+    // Starts a purchase of the product index (MyTool's product table) for the listener (the screen
+    // that observes "BuySuccess"/"BuyFailed"). Refused while another purchase is pending, and for a
+    // product nobody registered a credit for.
+    bool startPurchase(int product, const void* listener);
+    // The Java side's answer for an order (result 1 = paid). True when it credited.
+    bool finishPurchase(const std::string& orderId, int result);
+    // An answer without an order number: it is for the pending order, if any.
+    bool finishPendingPurchase(int result);
+    // At start-up and when the app returns to the foreground: asks the Java side whether the
+    // pending order was paid; paid is credited, not paid is dropped (at start-up also when the Java
+    // side cannot tell), still running is kept.
+    void settlePendingPurchase(bool atStartUp);
+    bool hasPendingPurchase();
+    std::string getPendingOrderId();
+    int getPendingProduct();
+    // Screens forget their listener registration when they go (so a late success reaches nobody).
+    void forgetPurchaseListener(const void* listener);
+
+    // --- economy: checked payments, credits and upgrade records -------------------------------
+    // Every payment below runs inside one WriteBatch: a debit and what it buys are one commit.
+    enum class Currency { Coins, Diamonds };
+    // A balance equal to the price is enough (both compared as doubles).
+    bool canAfford(Currency c, double price);
+    // Debits price relatively and runs apply (further UserInfo writes), all in one flush. Refused,
+    // with nothing written, when the balance is short or the price is negative or not a number.
+    bool payAndApply(Currency c, double price, const std::function<void()>& apply = {});
+    // Goods ids that may be counted in the bag: 1..19.
+    static bool isGoodsId(int id) { return id >= 1 && id <= 19; }
+    // Adds n > 0 of a known goods id; anything else is refused with a log line.
+    bool creditGoods(int id, int n);
+    // Credits coins and diamonds (n > 0, capped); refused otherwise.
+    bool creditMoney(int64_t coins);
+    bool creditZuan(int64_t diamonds);
+
+    // Upgrade records as numbers. Mao: yellow-cat flag, then 8 levels. Pao: grade 1..3, then 11
+    // levels. Car d (1..3): d, wrench, fist, nitrogen, speed, power, life. Every value read is
+    // clamped (levels 0..9, grade 1..3, flags 0..1).
+    enum class Record { Mao, Pao, Car1, Car2, Car3 };
+    static Record carRecord(int car) { return car == 2 ? Record::Car2 : car == 3 ? Record::Car3 : Record::Car1; }
+    std::vector<int> getUpgradeRecord(Record r);
+    // Re-reads the stored record and raises one field to value (clamped); never lowers a level,
+    // grade or unlock flag, so a screen's stale copy cannot revert what a pack or another screen wrote.
+    void raiseUpgradeField(Record r, int index, int value);
+    // Car unlocks (2 laoyeche, 3 falali), raise-only.
+    void unlockCar(int car);
+    bool isCarUnlocked(int car);
 
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;
@@ -262,9 +369,16 @@ private:
     UserInfo();
     ~UserInfo() override;
     void checkSaveFile();
-    void addCommonSpriteCaches();
     // The stamina clock keeps the phase of its running period here after a change.
-    void keepStaminaPhase();
+    void keepStaminaPhase(int64_t elapsed);
+
+    // --- stamina, audio and purchases (private) ------------------------------------------------
+    int64_t staminaNow() const;  // epoch seconds of the stamina clock
+    int64_t m_serverClockOffset = 0;  // server seconds minus device seconds, once known
+    bool m_serverClockKnown = false;
+    const void* m_purchaseListener = nullptr;  // in memory: a restart has no screen waiting
+    bool creditPendingPurchase(const std::string& orderId);
+    void failPendingPurchase(const std::string& why);
 
     bool m_resetting = false;
 

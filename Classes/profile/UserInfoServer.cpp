@@ -7,6 +7,8 @@
 #include "engine/services/NotificationCenter.h"
 #include "profile/ServerReplies.h"
 #include "profile/UserInfo.h"
+
+#include "profile/MyTool.h"
 #include "protocol/Protocol.h"
 
 namespace {
@@ -54,7 +56,7 @@ std::pair<int, int> boardOf(UserInfo& user) {
 }
 
 // The device identifier the Java side reports for the purchase log.
-std::string deviceImei() { return {}; }
+std::string deviceImei() { return MyTool::getIMEI(); }
 
 }  // namespace
 

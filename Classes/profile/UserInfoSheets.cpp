@@ -33,7 +33,7 @@ void UserInfo::addSpriteCache(int mode, int model) {
     AllBubbles::useSheet(sheet);
 }
 
-void UserInfo::addCommonSpriteCaches() {
+void UserInfo::addBubbleCache() {
     auto* cache = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : {"loginUI.plist", "buyGoods.plist", "allBubbles01.plist", "newShopUI.plist", "shezhi.plist", "myCat.plist"})
         cache->addSpriteFramesWithFile(sheet);

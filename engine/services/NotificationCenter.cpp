@@ -38,11 +38,17 @@ bool NotificationCenter::hasObserver(const void* target, const std::string& name
 
 std::size_t NotificationCenter::observerCount() const { return observers_.size(); }
 
-void NotificationCenter::postNotification(const std::string& name, Ref* payload) {
+void NotificationCenter::postNotification(const std::string& name, Ref* payload) { post(nullptr, name, payload); }
+
+void NotificationCenter::postNotificationTo(const void* target, const std::string& name, Ref* payload) {
+    if (target) post(target, name, payload);
+}
+
+void NotificationCenter::post(const void* onlyTarget, const std::string& name, Ref* payload) {
     RefPtr<Ref> keep(payload);
     std::vector<Observer> matching;
     for (auto& o : observers_)
-        if (o.name == name) matching.push_back(o);
+        if (o.name == name && (!onlyTarget || o.target == onlyTarget)) matching.push_back(o);
     for (auto& o : matching) {
         // Skip observers removed by an earlier callback of this post.
         bool live = std::any_of(observers_.begin(), observers_.end(), [&](auto& x) { return x.seq == o.seq; });

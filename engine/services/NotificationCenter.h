@@ -32,6 +32,8 @@ public:
     int removeAllObservers(const void* target);
     bool hasObserver(const void* target, const std::string& name) const;
     void postNotification(const std::string& name, Ref* payload = nullptr);
+    // Delivers to the one observer `target` registered for the name (nobody when it has none).
+    void postNotificationTo(const void* target, const std::string& name, Ref* payload = nullptr);
     std::size_t observerCount() const;
 
 private:
@@ -43,6 +45,7 @@ private:
         Ref* ref;  // the target when it is a Ref (not retained while registered)
     };
     void add(const void* target, Callback cb, const std::string& name, Ref* ref);
+    void post(const void* onlyTarget, const std::string& name, Ref* payload);
     std::vector<Observer> observers_;
     uint64_t nextSeq_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "sim/BattleSimulation.h"
 #include "common/HCSVFile.h"
 #include "profile/UserInfo.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
@@ -41,6 +42,8 @@ TEST_F(BattleE2ETest, BotPlaysEveryStoryLevelByItsModel) {
         ++levels;
         const int model = HCSVFile::toInt(table.getData(r, 0));
         director()->reset();
+        // Each level draws from its own seed, so what the road draws on one level cannot change the next.
+        eng::Random::instance().seed(level * 7 + 1);
         BattleSimulation sim;
         BattleStart start;
         start.level = level;

@@ -48,6 +48,23 @@ TEST_F(FormationTest, ThreeRedCellsStillGiveOneZombie) {
     EXPECT_EQ(battle->m_zoomCodes, std::vector<int>{100});
 }
 
+TEST_F(FormationTest, AFormationFillingTheWholeBoardLeavesARowForTheShot) {
+    ASSERT_TRUE(startBattle(std::vector<std::string>(100, "YPYPYPYPYP")));
+    EXPECT_EQ(battle->m_zhenlieRows, 99);
+    ASSERT_TRUE(waitReady());
+    const auto occupied = [&] {
+        int n = 0;
+        for (const auto& row : battle->m_board)
+            for (BoardBubbles* b : row) n += b != nullptr;
+        return n;
+    };
+    const int before = occupied();
+    setReady(TYPE_BLUE);  // no blue on the board: nothing can clear
+    fireAngle(90);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(occupied(), before + 1) << "the shot found a cell";
+}
+
 TEST_F(FormationTest, ALayoutWithoutTheBoardNodesIsRefusedQuietly) {
     MainGameLayerLoader::registerLoader();
     eng::LayoutReader reader;

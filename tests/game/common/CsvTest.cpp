@@ -130,15 +130,15 @@ TEST_F(CsvFileTest, FormationRowsDecideBoardAndLauncherList) {
     EXPECT_TRUE(logged("f2: 1 empty board field"));
 }
 
-TEST_F(CsvFileTest, FormationBeyondHundredRowsIsCut) {
+TEST_F(CsvFileTest, FormationBeyondNinetyNineRowsIsCut) {
     std::string text;
     for (int i = 0; i < 1234; ++i) text += (i ? "," : "") + std::to_string(i % 6 + 1);
     writeAsset("tall.csv", text);
     std::vector<int> cells, serve;
     ASSERT_TRUE(ParseXML().parseCSVFromBubbleData("tall", cells, serve));
     EXPECT_EQ(cells.size(), static_cast<std::size_t>(ParseXML::kMaxCells));
-    EXPECT_EQ(cells.back(), 999 % 6 + 1);
-    EXPECT_TRUE(logged("beyond row 99"));
+    EXPECT_EQ(cells.back(), 989 % 6 + 1);
+    EXPECT_TRUE(logged("only the first 99 rows are kept"));
 }
 
 TEST_F(CsvFileTest, MissingFormationGivesAnEmptyBoard) {
