@@ -29,6 +29,7 @@ bool BattleSimulation::waitReady(int maxFrames) {
     eng::Director* d = eng::Director::getInstance();
     for (int i = 0; i < maxFrames; ++i) {
         if (m_battle->isOver()) return false;
+        BattleBot(m_battle).closeHint();  // a player reads the hint and goes on
         // After the key or during a win count the battle is decided; wait for its outcome.
         if (m_battle->isReadyToShoot() && !outcomePending()) return true;
         d->runFrames(1);
