@@ -325,6 +325,42 @@ public:
     int m_leftTime = 0;       // seconds left on a time level
     LossReason m_lossReason = LossReason::Bitten;
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    static constexpr int kTagHintMask = 611, kTagHintSkip = 605;  // children of the battle's scene
+    static bool isHintLevel(int level);
+    // Pauses the battle and points the mask of this code (a bubble skill) at the cell.
+    void TishiHandle(int code, int row, int column);
+    // Closes the hint (its skip button): the battle resumes unless something else holds it paused.
+    void clearTishi();
+    bool m_tishiShown = false;
+
+    // --- special shots ------------------------------------------------------------------------
+    // The rank of the skill record with this id (0 when the battle has none).
+    float skillRank(int id) const;
+    // Cells of the bubbles in play whose centres lie closer than 30 + 60 * f to centre (board node).
+    std::vector<RowCol> cellsWithin(eng::Vec2 centre, int f) const;
+    // Occupied cells of a row, columns 0..9.
+    std::vector<RowCol> rowCells(int row) const;
+    // Every bubble in play in list order, the key last.
+    std::vector<RowCol> keySweepCells() const;
+    bool holdsKey(const std::vector<RowCol>& list) const;
+    void magneticUpdate(float dt);
+    // The steel ball's preview beam, drawn when it is fired.
+    void runGangAnis2();
+    std::vector<eng::Node*> m_linkAniVec;  // the magnet's link sprites, gone after 17 ticks
+    int m_linkTicks = 0;
+    bool m_keySweeping = false;  // the current shot sweeps the board for the key
+
+    // --- board obstacles ------------------------------------------------------------------------
+    // A plain shot that hit a breeding bubble or a magic bottle: fills its free neighbours.
+    bool obstacleActs(BoardBubbles* collided);
+    // One hit on every stone beside a marked bubble; the broken ones leave and pay.
+    void hitStones();
+
+    // --- a shot's resolution ------------------------------------------------------------------
+    bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
+    int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
+
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
     void setEventListener(EventListener l) { m_eventListener = std::move(l); }
@@ -531,7 +567,22 @@ private:
     // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
     void handOverBubble(BoardBubbles* b);
     std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
-    bool obstacleActs(BoardBubbles* collided);
+    // Special shot effects (MainGameLayerSpecials.cpp).
+    std::vector<RowCol> sweepIfKey(std::vector<RowCol> list);
+    std::vector<RowCol> keySweep();
+    void markCells(const std::vector<RowCol>& list);
+    std::vector<RowCol> bombBlast(BoardBubbles* shot);
+    void runBombAni(BoardBubbles* shot);
+    std::vector<RowCol> lineBeam(BoardBubbles* shot);
+    std::vector<RowCol> magnetChain(BoardBubbles* shot);
+    void drawLink(BoardBubbles* from, BoardBubbles* to);
+    BubleType rainbowColour();
+    void recolourAround(BoardBubbles* shot);
+    std::vector<RowCol> coinField(BoardBubbles* shot);
+    std::vector<RowCol> convertWithin(BoardBubbles* shot, int f, BubbleSkill into);
+    std::vector<RowCol> wildcardGroups(BoardBubbles* shot);
+    void liftBoard();
+    void keySweepOver();
     void removeGangQiuAtkBubble(BoardBubbles* b);
     void getMoney(RowCol rc);
     void callbackSpineAction(BoardBubbles* b);
@@ -544,13 +595,15 @@ private:
     void playEffect(const std::string& file);
     void attachTrail(BoardBubbles* shot);
     void replayCannon();
-    void showSteelPreview();
     void playBurst(const char* name, BoardBubbles* b);
     bool aimAllowed(eng::Vec2 world);
     bool fireAllowed();
     void closeCatSpeech(eng::Vec2 world);
     void boardStateTutorial();
     void firstSightHint(BoardBubbles* b);
+    void armFirstSightHint();
+    void scanFirstSightHints();
+    eng::Node* hintHost();
     void dianWoAni();
     void passMenu();
     void backGame();

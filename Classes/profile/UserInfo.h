@@ -214,6 +214,11 @@ public:
     // reward. Returns the stamina reward.
     int recordStoryWin(const StoryWin& win);
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    // "TishiShown": the highest story level whose first-sight hint the player has closed.
+    int getTishiShown();
+    void setTishiShown(int level);
+
     // --- stamina ------------------------------------------------------------------------------
     // One point every kHpPeriod seconds while below kHpRegenCeiling; writes above kMaxGameHp store it.
     static constexpr int kHpPeriod = 600;

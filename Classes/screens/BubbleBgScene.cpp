@@ -46,7 +46,7 @@ void BubbleBgScene::onNodeLoaded(Node*) {
     addChild(crowd, 0);
     const float w = screens::winSize().width;
     const struct { int kind; float x; } kZombies[] = {{5, -100}, {4, -w / 2 - 100}, {3, w / 2 + 100}, {5, w / 2}, {3, 100}};
-    for (const auto& z : kZombies) links::addWanderingZombie(crowd, z.kind, {z.x, 0}, 0.9f);
+    for (const auto& z : kZombies) front_links::addWanderingZombie(crowd, z.kind, {z.x, 0}, 0.9f);
 
     if (UserInfo::shardUserInfo()->m_sdkType == 0) {
         Size win = screens::winSize();

@@ -19,8 +19,6 @@
 
 using namespace eng;
 
-int BubbleHeadNodeLayer::s_countdown = BubbleHeadNodeLayer::kPeriod;
-
 BubbleHeadNodeLayer* BubbleHeadNodeLayer::create() {
     auto* layer = new BubbleHeadNodeLayer();
     if (!layer->init()) {
@@ -111,32 +109,22 @@ void BubbleHeadNodeLayer::onHpChange(Ref*) {
 
 void BubbleHeadNodeLayer::hpRefresh() {
     if (!m_hpLabel) return;
-    links::StaminaNow now = links::staminaCatchUp(true);
-    s_countdown = kPeriod - now.rem;
+    front_links::StaminaNow now = front_links::staminaCatchUp(true);
+    m_countdown = now.countdown;
     m_hpLabel->setString(format("%d/30", now.hp));
     const bool regenerating = now.hp < kRegenCeiling;
     if (regenerating && !m_ticking) schedule(&BubbleHeadNodeLayer::hpCall, 1.0f);
     if (!regenerating && m_ticking) unschedule(&BubbleHeadNodeLayer::hpCall);
     m_ticking = regenerating;
     m_timeLabel->setVisible(regenerating);
-    showCountdown();
+    m_timeLabel->setString(timeText());
 }
 
-void BubbleHeadNodeLayer::hpCall(float) {
-    if (--s_countdown > 0) {
-        showCountdown();
-        return;
-    }
-    s_countdown = kPeriod;
-    links::addStamina(1);
-    hpRefresh();
-}
+// The profile derives the countdown from the stored moment and credits the points that came due,
+// so every tick is a catch-up and several headers cannot count faster than the clock.
+void BubbleHeadNodeLayer::hpCall(float) { hpRefresh(); }
 
-void BubbleHeadNodeLayer::showCountdown() {
-    if (m_timeLabel) m_timeLabel->setString(timeText());
-}
-
-std::string BubbleHeadNodeLayer::timeText() const { return format("%.2d:%.2d", s_countdown / 60, s_countdown % 60); }
+std::string BubbleHeadNodeLayer::timeText() const { return UserInfo::formatCountdown(m_countdown); }
 
 void BubbleHeadNodeLayer::refreshMoney() {
     UserInfo* user = UserInfo::shardUserInfo();
@@ -177,19 +165,19 @@ void BubbleHeadNodeLayer::buyButton(Ref* sender, ControlEvent) {
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getGameLevel() < 3) return;
     // Leaving a screen in the middle of a real-money purchase would lose what it is waiting for.
-    if (user->m_paying) {
+    if (user->hasPendingPurchase()) {
         log("header: a purchase is in flight, the screens stay");
         return;
     }
     clearScreens();
     const int tag = static_cast<Node*>(sender)->getTag();
-    links::playButton();
+    front_links::playButton();
     if (tag == kHpButton) {
         BubbleNotiliLayer* dialog = BubbleNotiliLayer::createLayer();
         if (!dialog) return;
         dialog->setEnterLayerTag(ScreenTag::kMainMenu);
         screens::addScreenOnce(dialog, ScreenTag::kNoStamina);
     } else {
-        links::openShop(ScreenTag::kMainMenu, 3);
+        front_links::openShop(ScreenTag::kMainMenu, 3);
     }
 }

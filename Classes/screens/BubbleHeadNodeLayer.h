@@ -20,7 +20,6 @@ public:
     static constexpr const char* kClassName = "BubbleHeadNodeLayer";
     static constexpr int kTouchPriority = -129;
     static constexpr int kHpButton = 4, kGoldButton = 5, kZuanButton = 6;
-    static constexpr int kPeriod = 600;
     static constexpr int kRegenCeiling = 30;
 
     static BubbleHeadNodeLayer* create();
@@ -46,8 +45,8 @@ public:
     std::string zuanText() const;
     std::string timeText() const;
     bool isTicking() const { return m_ticking; }
-    // The countdown every header shares (seconds to the next point).
-    static int countdown() { return s_countdown; }
+    // Seconds to the next point as last shown.
+    int countdown() const { return m_countdown; }
 
     eng::ControlButton* hpBtn = nullptr;
     eng::ControlButton* goldBtn = nullptr;
@@ -59,7 +58,6 @@ public:
 
 private:
     void onHpChange(eng::Ref*);
-    void showCountdown();
     // Everything but the background, the map, the header itself and the hidden main menu goes.
     void clearScreens();
 
@@ -68,5 +66,5 @@ private:
     eng::DigitLabel* m_hpLabel = nullptr;
     eng::TextLabel* m_timeLabel = nullptr;
     bool m_ticking = false;
-    static int s_countdown;
+    int m_countdown = 0;
 };

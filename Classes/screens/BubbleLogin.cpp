@@ -34,7 +34,7 @@ Scene* BubbleLogin::scene() {
 
 bool BubbleLogin::init() {
     if (!Layer::init()) return false;
-    links::playEffect("zoomgotodie.mp3");
+    front_links::playEffect("zoomgotodie.mp3");
     Size win = screens::winSize();
     const float k = screens::aspectFactor();
     auto* logo = BubbleAnimations::create(BubbleAnimations::kSkeleton, "logo", BubbleAnimations::kOnceAndHold);
@@ -52,9 +52,9 @@ bool BubbleLogin::init() {
     scheduleOnce([this](float) { showStartButton(); }, "startButton", logo->getSpinTime());
 
     UserInfo* user = UserInfo::shardUserInfo();
-    user->setMacAdress(links::deviceIdentifier());
+    user->setMacAdress(front_links::deviceIdentifier());
     if (!user->getFirstIntoGame()) {
-        links::sendEvent(1, "NewPlayer");
+        front_links::sendEvent(1, "NewPlayer");
         user->setFirstIntoGame(true);
     }
     setKeypadEnabled(true);
@@ -63,7 +63,7 @@ bool BubbleLogin::init() {
 
 void BubbleLogin::onEnter() {
     Layer::onEnter();
-    links::runMusic(MusicTag::kMenu);
+    front_links::runMusic(MusicTag::kMenu);
 }
 
 void BubbleLogin::showStartButton() {
@@ -89,13 +89,13 @@ void BubbleLogin::startGame() {
     m_started = true;
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getSaveStage() == 1) {
-        links::sendEvent(11, "首次点击LOGO开始游戏");
+        front_links::sendEvent(11, "首次点击LOGO开始游戏");
         user->setSaveStage(2);
     }
-    links::sendEvent(2, "LogIn");
-    links::playEffect("start.mp3");
+    front_links::sendEvent(2, "LogIn");
+    front_links::playEffect("start.mp3");
     Director::getInstance()->replaceScene(BubbleWelcome::createMainMenuScene(31));
     log("点击开始游戏！");
 }
 
-void BubbleLogin::keyBackClicked() { links::leaveGame(); }
+void BubbleLogin::keyBackClicked() { front_links::leaveGame(); }

@@ -53,20 +53,20 @@ float BubbleManhua::addPanel(const char* name, int mode, int tag) {
 }
 
 void BubbleManhua::panelA() {
-    links::runMusic(MusicTag::kIntroA);
+    front_links::runMusic(MusicTag::kIntroA);
     const float t = addPanel("manA", BubbleAnimations::kOnceThenEnd, kTagPanelA);
     scheduleOnce([this](float) { panelB(); }, "panelB", t);
 }
 
 void BubbleManhua::panelB() {
-    links::runMusic(MusicTag::kIntroB);
+    front_links::runMusic(MusicTag::kIntroB);
     removeChildByTag(kTagPanelA);
     const float t = addPanel("manB", BubbleAnimations::kOnceAndHold, kTagPanelB);
     scheduleOnce([this](float) { panelC(); }, "panelC", t + 2.0f);
 }
 
 void BubbleManhua::panelC() {
-    links::runMusic(MusicTag::kIntroC);
+    front_links::runMusic(MusicTag::kIntroC);
     removeChildByTag(kTagPanelB);
     const float t = addPanel("manC", BubbleAnimations::kOnceAndHold, kTagPanelC);
     scheduleOnce([this](float) { whiteOut(); }, "whiteOut", std::max(0.f, t - 1.0f));
@@ -86,4 +86,4 @@ void BubbleManhua::goLogin() {
     Director::getInstance()->replaceScene(BubbleLogin::scene());
 }
 
-void BubbleManhua::keyBackClicked() { links::leaveGame(); }
+void BubbleManhua::keyBackClicked() { front_links::leaveGame(); }

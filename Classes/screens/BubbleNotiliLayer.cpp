@@ -14,10 +14,7 @@
 
 using namespace eng;
 
-int BubbleNotiliLayer::s_countdown = 600;
-
 namespace {
-constexpr int kPeriod = 600;
 constexpr int kRegenCeiling = 30;
 constexpr int kModalPriority = -128;
 constexpr int kButtonPriority = -129;
@@ -119,21 +116,17 @@ std::string BubbleNotiliLayer::hpText() const { return m_hpLabel ? m_hpLabel->ge
 
 void BubbleNotiliLayer::hpRefresh() {
     if (!m_hpLabel) return;
-    links::StaminaNow now = links::staminaCatchUp(false);
+    front_links::StaminaNow now = front_links::staminaCatchUp(false);
+    m_countdown = now.countdown;
     m_hpLabel->setString(format("%d/30", now.hp));
     const bool full = now.hp >= kRegenCeiling;
-    if (full) {
-        if (m_ticking) unschedule(&BubbleNotiliLayer::hpCall);
-        m_ticking = false;
-    } else if (!m_ticking) {
-        s_countdown = kPeriod - now.rem;
-        schedule(&BubbleNotiliLayer::hpCall, 1.0f);
-        m_ticking = true;
-    }
+    if (full && m_ticking) unschedule(&BubbleNotiliLayer::hpCall);
+    if (!full && !m_ticking) schedule(&BubbleNotiliLayer::hpCall, 1.0f);
+    m_ticking = !full;
     timeZi->setVisible(!full);
     huifuZi->setVisible(!full);
     yiman_zi->setVisible(full);
-    screens::setLabelText(timeZi, format("%.2d:%.2d", s_countdown / 60, s_countdown % 60));
+    screens::setLabelText(timeZi, UserInfo::formatCountdown(m_countdown));
     if (now.hp >= kStartCost && m_enterLayerTag == ScreenTag::kBag) {
         startBtn->setVisible(true);
         startBtn->setEnabled(true);
@@ -142,16 +135,8 @@ void BubbleNotiliLayer::hpRefresh() {
     }
 }
 
-void BubbleNotiliLayer::hpCall(float) {
-    if (--s_countdown <= 0) {
-        // The header bar credits the point; the dialog only looks again a second later.
-        s_countdown = kPeriod;
-        m_ticking = false;
-        unschedule(&BubbleNotiliLayer::hpCall);
-        scheduleOnce([this](float) { hpRefresh(); }, "refreshAgain", 1.0f);
-    }
-    screens::setLabelText(timeZi, format("%.2d:%.2d", s_countdown / 60, s_countdown % 60));
-}
+// The dialog never credits a point (the header bar on the same screen does); it only reads again.
+void BubbleNotiliLayer::hpCall(float) { hpRefresh(); }
 
 Node* BubbleNotiliLayer::itemNode(int tag) const {
     return tag == 1 ? power_1Node : tag == 5 ? power_5Node : power_30Node;
@@ -164,15 +149,18 @@ void BubbleNotiliLayer::powerBtnCallback(Ref* sender, ControlEvent) {
     // Count and limit are checked now, at the moment of use, and the item goes before the points come.
     if (user->getGameHp() > item->usableUpTo) return;
     if (user->getGoodNumByID(item->goods) <= 0) {
-        links::playButton();
-        links::openPurchase(getParent(), item->goods, ScreenTag::kNoStamina, [this] { refreshDaojuNum(); });
+        front_links::playButton();
+        front_links::openPurchase(getParent(), item->goods, ScreenTag::kNoStamina, [this] { refreshDaojuNum(); });
         setVisible(false);
         return;
     }
-    if (!user->addGoodData(item->goods, -1)) return;
-    links::playEffect("use_hp.mp3");
-    user->addGameHp(item->points);
-    links::sendEvent(8, std::string("UseItem ") + item->report);
+    {
+        UserInfo::WriteBatch batch;  // the item and its points in one commit
+        if (!user->addGoodData(item->goods, -1)) return;
+        user->addGameHp(item->points);
+    }
+    front_links::playEffect("use_hp.mp3");
+    front_links::sendEvent(8, std::string("UseItem ") + item->report);
     refreshDaojuNum();
     if (Node* from = itemNode(item->tag)) tiliFly(from->getWorldPosition());
 }
@@ -198,7 +186,7 @@ void BubbleNotiliLayer::addHpAfterAction() {
 void BubbleNotiliLayer::buyBtnCallback(Ref*, ControlEvent) {}
 
 void BubbleNotiliLayer::close() {
-    links::playButton();
+    front_links::playButton();
     screens::showEnterLayer(m_enterLayerTag);
     removeFromParent();
 }

@@ -52,7 +52,7 @@ public:
     void startBtnCallback(eng::Ref*, eng::ControlEvent);
 
     std::string hpText() const;
-    static int countdown() { return s_countdown; }
+    int countdown() const { return m_countdown; }
 
     eng::Node* mainNode = nullptr;
     eng::Node* mainSp = nullptr;
@@ -80,5 +80,5 @@ private:
     int m_enterLayerTag = 0;
     eng::DigitLabel* m_hpLabel = nullptr;
     bool m_ticking = false;
-    static int s_countdown;
+    int m_countdown = 0;
 };

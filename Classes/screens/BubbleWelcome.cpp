@@ -44,7 +44,7 @@ Scene* BubbleWelcome::createMainMenuScene(int enterOtherTag) {
     if (BubbleWelcome* menu = createBubbleWelcome(scene)) menu->setEnterOtherTag(enterOtherTag);
     if (BubbleHeadNodeLayer* header = BubbleHeadNodeLayer::createBubbleHeadNodeLayer())
         scene->addChild(header, 10, ScreenTag::kHeader);
-    links::runMusic(MusicTag::kMenu);
+    front_links::runMusic(MusicTag::kMenu);
     return scene;
 }
 
@@ -168,8 +168,12 @@ void BubbleWelcome::onEnter() {
     m_level = user->getGameLevel();
     showSideButtons();
     if (m_level == 1 && modelChose1 && !getChildByTag(ScreenTag::kTutorialMask)) {
+        // Where the button rests once the menu has popped in, not where the pop-in has it now.
+        const float popping = mainNode->getScale();
+        mainNode->setScale(1);
         Vec2 at = modelChose1->getWorldPosition() + Vec2{0, modelChose1->getContentSize().height - 13};
-        links::addTutorialMask(this, at, 1, 11101);
+        mainNode->setScale(popping);
+        front_links::addTutorialMask(this, at, 1, 11101);
     }
     const int from = m_enterOtherTag;
     m_enterOtherTag = 0;  // acted on once
@@ -180,7 +184,7 @@ void BubbleWelcome::onEnter() {
         if (maoMenu && maoMenu->isVisible()) maoMenuCall(maoMenu);
         else log("升级不可见");
     } else if (from == 31) {
-        links::showRecommendedPack(ScreenTag::kMainMenu, 1);
+        front_links::showRecommendedPack(ScreenTag::kMainMenu, 1);
     }
 }
 
@@ -208,7 +212,7 @@ void BubbleWelcome::showSideButtons() {
 
 void BubbleWelcome::leaveFor(int musicTag) {
     setVisible(false);
-    if (musicTag >= 0) links::runMusic(musicTag);
+    if (musicTag >= 0) front_links::runMusic(musicTag);
 }
 
 // --- modes ---------------------------------------------------------------------------------------
@@ -216,21 +220,21 @@ void BubbleWelcome::leaveFor(int musicTag) {
 void BubbleWelcome::modelChose(Ref* sender, ControlEvent) {
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getSaveStage() == 2) {
-        links::sendEvent(12, "首次点击选择模式");
+        front_links::sendEvent(12, "首次点击选择模式");
         user->setSaveStage(3);
     }
     const int mode = static_cast<Node*>(sender)->getTag();
     if (mode == kStory) {
         if (m_storyPressed) return;
         m_storyPressed = true;
-        links::playButton();
+        front_links::playButton();
         user->m_playModel = 10;
         Director::getInstance()->replaceScene(LevelMapScene::scene());
-        links::runMusic(MusicTag::kMap);
+        front_links::runMusic(MusicTag::kMap);
         return;
     }
     if (mode != kEndless && mode != kCounter) return;
-    links::playButton();
+    front_links::playButton();
     const int kind = mode == kEndless ? 0 : 1;
     const bool unlocked = kind == 0 ? user->getNoEndJiesuo() : user->getCountJiesuo();
     if (unlocked) {
@@ -243,13 +247,13 @@ void BubbleWelcome::modelChose(Ref* sender, ControlEvent) {
         return;
     }
     RefPtr<BubbleWelcome> self(this);
-    links::openModeUnlock(this, kind, [self, kind] { self->unlockMode(kind); });
+    front_links::openModeUnlock(this, kind, [self, kind] { self->unlockMode(kind); });
 }
 
 void BubbleWelcome::openModeBag(int mode) {
     if (screens::findScreen(ScreenTag::kBag)) return;
     UserInfo::shardUserInfo()->m_playModel = mode;
-    links::openBag(ScreenTag::kMainMenu);
+    front_links::openBag(ScreenTag::kMainMenu);
     leaveFor(-1);
 }
 
@@ -288,12 +292,12 @@ void BubbleWelcome::onUnlockAnimationEnd(int kind) {
 // --- side buttons ----------------------------------------------------------------------------------
 
 void BubbleWelcome::setMenuCall(Ref*) {
-    links::playButton();
+    front_links::playButton();
     if (screens::openSettings(ScreenTag::kMainMenu)) leaveFor();
 }
 
 void BubbleWelcome::rankMenuCall(Ref*) {
-    links::playButton();
+    front_links::playButton();
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->m_userId == 0 && user->getUserId() == 0) {
         // getUserId has asked the server for a login already.
@@ -304,17 +308,17 @@ void BubbleWelcome::rankMenuCall(Ref*) {
 }
 
 void BubbleWelcome::shopMenuCall(Ref*) {
-    links::playButton();
+    front_links::playButton();
     if (screens::findScreen(ScreenTag::kShop)) return;
     UserInfo::shardUserInfo()->m_playModel = -1;
-    links::openShop(ScreenTag::kMainMenu, 0);
+    front_links::openShop(ScreenTag::kMainMenu, 0);
     leaveFor();
 }
 
 void BubbleWelcome::bagMenuCall(Ref*) {
-    links::playButton();
+    front_links::playButton();
     if (screens::findScreen(ScreenTag::kBag)) return;
-    links::openBag(-1);
+    front_links::openBag(-1);
     leaveFor();
 }
 
@@ -323,27 +327,27 @@ void BubbleWelcome::chengjiuMenuCall(Ref*) { log("成就"); }
 
 void BubbleWelcome::liPinMaMenuCall(Ref*) {
     if (screens::findScreen(ScreenTag::kGiftCode)) return;
-    links::runMusic(MusicTag::kSideScreen);
-    links::openGiftCode(ScreenTag::kMainMenu);
+    front_links::runMusic(MusicTag::kSideScreen);
+    front_links::openGiftCode(ScreenTag::kMainMenu);
     leaveFor(-1);
 }
 
 void BubbleWelcome::maoMenuCall(Ref*) {
     if (screens::findScreen(ScreenTag::kUpgradeMenu)) return;
-    links::runMusic(MusicTag::kSideScreen);
-    links::openUpgradeMenu(ScreenTag::kMainMenu);
+    front_links::runMusic(MusicTag::kSideScreen);
+    front_links::openUpgradeMenu(ScreenTag::kMainMenu);
     leaveFor(-1);
 }
 
 void BubbleWelcome::libaoMenuCall(Ref*) {
     if (screens::findScreen(ScreenTag::kShop)) return;
-    links::runMusic(MusicTag::kSideScreen);
-    links::openShop(ScreenTag::kMainMenu, 1);
+    front_links::runMusic(MusicTag::kSideScreen);
+    front_links::openShop(ScreenTag::kMainMenu, 1);
     leaveFor(-1);
 }
 
 void BubbleWelcome::qianDaoCall(Ref*) {
-    links::runMusic(MusicTag::kSideScreen);
+    front_links::runMusic(MusicTag::kSideScreen);
     if (screens::openSignIn(ScreenTag::kMainMenu)) leaveFor(-1);
 }
 
@@ -351,12 +355,12 @@ void BubbleWelcome::choujiangMenuCall(Ref*) {
     if (screens::openLottery(ScreenTag::kMainMenu)) leaveFor(-1);
 }
 
-void BubbleWelcome::moreGameCallback(Ref*) { links::moreGames(); }
+void BubbleWelcome::moreGameCallback(Ref*) { front_links::moreGames(); }
 
 void BubbleWelcome::kefuMenuCall(Ref*) {
     if (screens::openAbout(ScreenTag::kMainMenu, getParent())) leaveFor(-1);
 }
 
 void BubbleWelcome::keyBackClicked() {
-    if (isVisible() && !UserInfo::shardUserInfo()->m_libaoPopOpen) links::leaveGame();
+    if (isVisible() && !UserInfo::shardUserInfo()->m_libaoPopOpen) front_links::leaveGame();
 }

@@ -66,11 +66,14 @@ std::string ChoujiangOKLayer::iconOf(int kind) {
 
 void ChoujiangOKLayer::creditRewards(const std::vector<myGoodData>& rewards) {
     UserInfo* user = UserInfo::shardUserInfo();
-    for (const myGoodData& r : rewards) {
-        if (r.num <= 0) continue;
-        if (r.id == kCoins) user->addGameMoney(float(r.num));
-        else if (r.id == kDiamonds) user->addGameZuan(r.num);
-        else user->addGoodData(r.id, r.num);
+    {
+        UserInfo::WriteBatch batch;
+        for (const myGoodData& r : rewards) {
+            if (r.num <= 0) continue;
+            if (r.id == kCoins) user->creditMoney(r.num);
+            else if (r.id == kDiamonds) user->creditZuan(r.num);
+            else user->creditGoods(r.id, r.num);
+        }
     }
     screens::refreshHeaderMoney();
 }
@@ -149,11 +152,11 @@ void ChoujiangOKLayer::onEnter() {
         initGuoguanResult();
         if (user->getJxlv() == 4) {
             user->setJxlv(5);
-            links::openBeginnerPack(32);
+            front_links::openBeginnerPack(32);
         } else if (user->getJiaoXueStep() == 801 && !m_aimTeach) {
             addMiaoZhunJiaoXue();
         } else if (user->getJxlv() > 4 && user->m_curLevel - 1 > 0 && (user->m_curLevel - 1) % 5 == 0) {
-            links::showRecommendedPack(ScreenTag::kMainMenu, 12);
+            front_links::showRecommendedPack(ScreenTag::kMainMenu, 12);
         }
     } else {
         for (ControlButton* b : {backBtn, nextBtn, shengjiBtn, libaoBtn}) {
@@ -234,7 +237,7 @@ void ChoujiangOKLayer::addMiaoZhunJiaoXue() {
 }
 
 void ChoujiangOKLayer::okQianBtnCall(Ref*, ControlEvent) {
-    links::playButton();
+    front_links::playButton();
     removeFromParent();
 }
 
@@ -248,28 +251,28 @@ void ChoujiangOKLayer::goToMap(int runBtnTag) {
 void ChoujiangOKLayer::backBtnCall(Ref*, ControlEvent) {
     if (m_clicked) return;
     m_clicked = true;
-    links::playButton();
+    front_links::playButton();
     goToMap(0);
 }
 
 void ChoujiangOKLayer::nextBtnCall(Ref*, ControlEvent) {
     if (m_clicked) return;
     m_clicked = true;
-    links::playButton();
+    front_links::playButton();
     goToMap(1);
 }
 
 void ChoujiangOKLayer::libaoBtnCall(Ref*, ControlEvent) {
     if (m_clicked) return;
     m_clicked = true;
-    links::playButton();
+    front_links::playButton();
     goToMap(2);
 }
 
 void ChoujiangOKLayer::shengjiBtnCall(Ref*, ControlEvent) {
     if (m_clicked) return;
     m_clicked = true;
-    links::playButton();
+    front_links::playButton();
     if (m_aimTeach) {
         m_aimTeach = false;
         UserInfo::shardUserInfo()->setJiaoXueStep(0);

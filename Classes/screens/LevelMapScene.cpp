@@ -107,7 +107,7 @@ Scene* LevelMapScene::scene() {
     if (LevelMapScene* map = create()) scene->addChild(map, 0, ScreenTag::kLevelMap);
     if (BubbleHeadNodeLayer* header = BubbleHeadNodeLayer::createBubbleHeadNodeLayer())
         scene->addChild(header, 10, ScreenTag::kHeader);
-    links::runMusic(MusicTag::kMap);
+    front_links::runMusic(MusicTag::kMap);
     return scene;
 }
 
@@ -165,7 +165,8 @@ void LevelMapScene::buildPages() {
         const std::vector<std::string> ambience =
             i < kPages ? std::vector<std::string>{format("guan%02d", i)} : std::vector<std::string>{"guan10a", "guan10b"};
         for (const std::string& name : ambience) {
-            auto* ani = BubbleAnimations::create(BubbleAnimations::kSkeleton, name, BubbleAnimations::kLoop);
+            auto* ani = BubbleAnimations::create();
+            ani->myInit(BubbleAnimations::kSkeleton, name, "guanAnis", BubbleAnimations::kLoop, false);
             ani->setPosition(320, kPageHeight / 2);
             page->addChild(ani, 2);
         }
@@ -255,32 +256,32 @@ void LevelMapScene::addSideButtons() {
         {"backMain.png", {90, 90}, {W / 10 + 2, H / 20 - 5}, true, [this] { backToMenu(); }},
         {"choujiang.png", {81, 82}, {0.87f * W, 0.45f * H}, past2, [] { screens::openLottery(ScreenTag::kLevelMap); }},
         {"libao.png", {87, 88}, {0.87f * W, 0.65f * H}, past2, [] {
-             links::runMusic(MusicTag::kSideScreen);
-             if (!screens::findScreen(ScreenTag::kShop)) links::openShop(ScreenTag::kLevelMap, 1);
+             front_links::runMusic(MusicTag::kSideScreen);
+             if (!screens::findScreen(ScreenTag::kShop)) front_links::openShop(ScreenTag::kLevelMap, 1);
          }},
         {"shouchong.png", {87, 76}, {0.12f * W, 0.85f * H}, neverPaid, [] {
-             if (!screens::findScreen(ScreenTag::kFirstPurchase)) links::openFirstPurchase(ScreenTag::kLevelMap);
+             if (!screens::findScreen(ScreenTag::kFirstPurchase)) front_links::openFirstPurchase(ScreenTag::kLevelMap);
          }},
         {"shop.png", {77, 78}, {0.87f * W, 0.85f * H}, past2, [] {
-             links::playButton();
-             if (!screens::findScreen(ScreenTag::kShop)) links::openShop(ScreenTag::kLevelMap, 3);
+             front_links::playButton();
+             if (!screens::findScreen(ScreenTag::kShop)) front_links::openShop(ScreenTag::kLevelMap, 3);
          }},
         {"yangcheng.png", {95, 95}, {0.8f * W, 0.7f * H}, past7, [] {
-             links::runMusic(MusicTag::kSideScreen);
-             if (!screens::findScreen(ScreenTag::kUpgradeMenu)) links::openUpgradeMenu(ScreenTag::kLevelMap);
+             front_links::runMusic(MusicTag::kSideScreen);
+             if (!screens::findScreen(ScreenTag::kUpgradeMenu)) front_links::openUpgradeMenu(ScreenTag::kLevelMap);
          }, {0, 0}},
         {"bag.png", {75, 83}, {0.57f * W, 0.05f * H}, past2, [] {
-             links::playButton();
-             if (!screens::findScreen(ScreenTag::kBag)) links::openBag(-1, 1);
-             links::runMusic(MusicTag::kSideScreen);
+             front_links::playButton();
+             if (!screens::findScreen(ScreenTag::kBag)) front_links::openBag(-1, 1);
+             front_links::runMusic(MusicTag::kSideScreen);
          }},
         {"paihang.png", {91, 76}, {0.72f * W, 0.05f * H}, false, [] { screens::openRanking(ScreenTag::kLevelMap); }},
         {"lipinma.png", {88, 87}, {0.42f * W, 0.05f * H}, false, [] {
-             links::runMusic(MusicTag::kSideScreen);
-             if (!screens::findScreen(ScreenTag::kGiftCode)) links::openGiftCode(ScreenTag::kLevelMap);
+             front_links::runMusic(MusicTag::kSideScreen);
+             if (!screens::findScreen(ScreenTag::kGiftCode)) front_links::openGiftCode(ScreenTag::kLevelMap);
          }},
         {"qiandao.png", {87, 80}, {0.87f * W, 0.55f * H}, false, [] {
-             links::runMusic(MusicTag::kSideScreen);
+             front_links::runMusic(MusicTag::kSideScreen);
              screens::openSignIn(ScreenTag::kLevelMap);
          }},
         {"kefu.png", {82, 84}, {0.87f * W, 0.055f * H}, true, [] { screens::openAbout(ScreenTag::kMainMenu); }},
@@ -318,20 +319,20 @@ void LevelMapScene::onEnter() {
     if (m_entered) return;
     m_entered = true;
     if (m_mapLevel == 1 && !m_points.empty())
-        links::addTutorialMask(this, m_markers->convertToWorldSpace(markerPosition(1)), 1, 11102);
+        front_links::addTutorialMask(this, m_markers->convertToWorldSpace(markerPosition(1)), 1, 11102);
     switch (m_runBtnTag) {
     case 1:
         if (m_backFromBattle) scheduleOnce([this](float) { gameRunInTime(); }, "runInTime", 1.0f);
         else gameRun(UserInfo::shardUserInfo()->m_curLevel);
         break;
     case 2:
-        if (m_mapLevel > 2) links::openShop(ScreenTag::kLevelMap, 1);
+        if (m_mapLevel > 2) front_links::openShop(ScreenTag::kLevelMap, 1);
         break;
     case 3:
-        if (m_mapLevel > 7) links::openUpgradeMenu(ScreenTag::kLevelMap);
+        if (m_mapLevel > 7) front_links::openUpgradeMenu(ScreenTag::kLevelMap);
         break;
     case 4:
-        if (m_mapLevel > 7) links::openCatUpgrade(ScreenTag::kLevelMap);
+        if (m_mapLevel > 7) front_links::openCatUpgrade(ScreenTag::kLevelMap);
         break;
     default: break;
     }
@@ -373,10 +374,10 @@ void LevelMapScene::nextTip() {
 void LevelMapScene::gameRun(int level) {
     if (level < 1 || level > m_mapLevel || level > m_levelCount) return;
     if (screens::findScreen(ScreenTag::kBag)) return;  // a bag is already up: one start at a time
-    links::playButton();
+    front_links::playButton();
     UserInfo::shardUserInfo()->m_curLevel = level;
     log("关卡地图..开始游戏：：tag == %d", level);
-    links::openBag(ScreenTag::kLevelMap, 1);
+    front_links::openBag(ScreenTag::kLevelMap, 1);
 }
 
 void LevelMapScene::gameRunInTime() { gameRun(UserInfo::shardUserInfo()->m_curLevel); }
@@ -466,9 +467,9 @@ void LevelMapScene::onTouchEnded(Touch* touch) {
 }
 
 void LevelMapScene::backToMenu() {
-    links::playButton();
+    front_links::playButton();
     Director::getInstance()->replaceScene(BubbleWelcome::createMainMenuScene());
-    links::runMusic(MusicTag::kMenu);
+    front_links::runMusic(MusicTag::kMenu);
 }
 
 void LevelMapScene::keyBackClicked() {

@@ -57,7 +57,7 @@ void showEnterLayer(int enterTag) {
     opener->setVisible(true);
     if (enterTag == ScreenTag::kMainMenu) {
         popIn(opener->getChildByTag(ScreenTag::kMenuMainNode));
-        links::runMusic(MusicTag::kMenu);
+        front_links::runMusic(MusicTag::kMenu);
     }
 }
 

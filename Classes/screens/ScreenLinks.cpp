@@ -1,56 +1,85 @@
 #include "screens/ScreenLinks.h"
 
+#include "common/zhezhaoLayer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
-#include "engine/services/Audio.h"
+#include "profile/MyTool.h"
 #include "profile/UserInfo.h"
+#include "screens/ScreenKit.h"
 #include "screens/ScreenTags.h"
+#include "shop/BubbleBagLayer.h"
+#include "shop/NewBuyLayer.h"
+#include "shop/TuiJianLibaoLayer.h"
 
-namespace links {
+namespace front_links {
 
 namespace {
 void notYet(const char* what) { eng::log("front end: %s is not available in this build", what); }
+UserInfo* user() { return UserInfo::shardUserInfo(); }
 }  // namespace
 
-void runMusic(int tag) { eng::log("music tag %d", tag); }
-
-void playEffect(const std::string& file) {
-    if (UserInfo::shardUserInfo()->m_soundOn) eng::AudioEngine::getInstance()->playEffect(file);
+void runMusic(int tag) { user()->runMusicByTAG(tag); }
+void playEffect(const std::string& file) { user()->playEffect(file); }
+void leaveGame() { MyTool::backGame(); }
+std::string deviceIdentifier() { return MyTool::getIdentifier(); }
+void sendEvent(int kind, const std::string& name) {
+    MyTool::sendDataToBI(kind, name, user()->getMacAdress(), "", "", "");
 }
-
-void leaveGame() { notYet("leaving the game"); }
-std::string deviceIdentifier() { return ""; }
-void sendEvent(int kind, const std::string& name) { eng::log("analytics %d %s", kind, name.c_str()); }
 void reportSpend(int kind, const std::string& event, const std::string& amount, const std::string& item) {
-    eng::log("analytics %d %s %s %s", kind, event.c_str(), amount.c_str(), item.c_str());
+    MyTool::sendDataToBI(kind, event, user()->getMacAdress(), amount, item, "");
 }
-void moreGames() { notYet("more games"); }
+void moreGames() { MyTool::moreGame(); }
 
-StaminaNow staminaCatchUp(bool) { return {UserInfo::shardUserInfo()->getGameHp(), 0}; }
-void addStamina(int points) { UserInfo::shardUserInfo()->addGameHp(points); }
+StaminaNow staminaCatchUp(bool credit) {
+    if (credit) {
+        UserInfo::StaminaState s = user()->refreshStamina();
+        return {s.hp, s.countdown};
+    }
+    return {user()->getGameHp(), user()->staminaCountdown()};
+}
 
-void sendToServer(int type, const std::string&) { UserInfo::shardUserInfo()->sendDataToServer(type); }
+void sendToServer(int type, const std::string& arg) { user()->sendDataToServer(type, arg); }
 
-void openBag(int enterTag, int) { eng::log("front end: the bag (entry %d) is not available yet", enterTag); }
+void openBag(int enterTag, int z) {
+    BubbleBagLayer* bag = BubbleBagLayer::createBubbleBagLayer();
+    if (!bag) return;
+    bag->setEnterLayer(enterTag);
+    screens::addScreenOnce(bag, ScreenTag::kBag, z);
+}
+
 void openShop(int enterTag, int menu) { eng::log("front end: the shop (entry %d, menu %d) is not available yet", enterTag, menu); }
 void openUpgradeMenu(int) { notYet("the upgrade menu"); }
 void openCatUpgrade(int) { notYet("the cat upgrade"); }
 void openGiftCode(int) { notYet("the gift-code screen"); }
 void openFirstPurchase(int) { notYet("the first-purchase offer"); }
 void openModeUnlock(eng::Node*, int, std::function<void()>) { notYet("the mode-unlock dialog"); }
-void showRecommendedPack(int, int, std::function<void()> afterClose) {
-    notYet("the recommended pack");
-    if (afterClose) afterClose();
+
+void showRecommendedPack(int enterTag, int z, std::function<void()> afterClose) {
+    if (screens::findScreen(ScreenTag::kRecommendedPack)) return;
+    TuiJianLibaoLayer* offer = TuiJianLibaoLayer::createTuiJianLibaoLayer(user()->getTuijianLibao());
+    if (!offer) return;
+    offer->setEnterLayer(enterTag);
+    if (afterClose) offer->setCallBack(std::move(afterClose));
+    screens::addScreenOnce(offer, ScreenTag::kRecommendedPack, z);
 }
-void openPurchase(eng::Node*, int goodsId, int, std::function<void()>) {
-    eng::log("front end: the purchase dialog for goods %d is not available yet", goodsId);
+
+void openPurchase(eng::Node* parent, int goodsId, int enterTag, std::function<void()> onClose) {
+    if (!parent || parent->getChildByTag(ScreenTag::kPurchase)) return;
+    NewBuyLayer* dialog = NewBuyLayer::create();
+    if (!dialog) return;
+    dialog->setBuyGood(goodsId);
+    dialog->setEnterLayerTag(enterTag);
+    if (onClose) dialog->setCallBack(std::move(onClose));
+    parent->addChild(dialog, 0, ScreenTag::kPurchase);
 }
+
 void openBeginnerPack(int) { notYet("the beginner pack"); }
 
 void addWanderingZombie(eng::Node*, int, eng::Vec2, float) {}
 
-void addTutorialMask(eng::Node*, eng::Vec2, int kind, int step) {
-    eng::log("front end: lesson mask %d/%d is not available yet", kind, step);
+void addTutorialMask(eng::Node* parent, eng::Vec2 worldPoint, float scale, int type) {
+    if (!parent || parent->getChildByTag(ScreenTag::kTutorialMask)) return;
+    parent->addChild(zhezhaoLayer::createZheZhaoLayer(worldPoint, scale, type), 1, ScreenTag::kTutorialMask);
 }
 
-}  // namespace links
+}  // namespace front_links

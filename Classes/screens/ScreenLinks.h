@@ -10,7 +10,7 @@ namespace eng {
 class Node;
 }
 
-namespace links {
+namespace front_links {
 
 // --- audio and the device ----------------------------------------------------------------------
 void runMusic(int tag);
@@ -26,13 +26,11 @@ void moreGames();
 // --- stamina clock ----------------------------------------------------------------------------
 struct StaminaNow {
     int hp = 0;
-    int rem = 0;  // seconds of the running ten-minute period already gone
+    int countdown = 0;  // seconds to the next point; 0 while stamina does not regenerate
 };
-// The stamina refresh: with `credit`, whole periods elapsed since the stored moment become points
-// (the header bar); without, only the phase is read (the stamina dialog). Stores the result.
+// With `credit` the whole periods elapsed become points (the header bar); without, only the
+// countdown is read (the stamina dialog).
 StaminaNow staminaCatchUp(bool credit);
-// One point more from the header's tick.
-void addStamina(int points);
 
 // --- the server ----------------------------------------------------------------------------------
 void sendToServer(int type, const std::string& arg = "");
@@ -59,7 +57,7 @@ void openBeginnerPack(int enterTag);
 void addWanderingZombie(eng::Node* parent, int kind, eng::Vec2 position, float scale);
 
 // --- specials ----------------------------------------------------------------------------------
-// The lesson mask pointing at a world point, added to `parent` at z 1, tag 211.
-void addTutorialMask(eng::Node* parent, eng::Vec2 worldPoint, int kind, int step);
+// The lesson mask of a type over a world point, added to `parent` at z 1, tag 211 (once).
+void addTutorialMask(eng::Node* parent, eng::Vec2 worldPoint, float scale, int type);
 
-}  // namespace links
+}  // namespace front_links
