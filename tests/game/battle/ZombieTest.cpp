@@ -61,7 +61,7 @@ TEST_F(ZombieTest, SpawnTimingByModel) {
     struct Case {
         int level;
         float minGap, maxGap;  // seconds between two zombies; 0 for none at all
-    } cases[] = {{11, 0, 0}, {16, 0, 0}, {30, 2.0f, 4.1f}, {13, 10.0f, 15.1f}};
+    } cases[] = {{11, 0, 0}, {16, 0, 0}, {30, 2.0f, 4.1f}, {17, 10.0f, 15.1f}};
     for (const Case& c : cases) {
         director()->reset();
         UserInfo::resetShared();
