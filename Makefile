@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play test test-dev test-asan bench fuzz clean
+.PHONY: deps build play test test-dev test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,8 +19,9 @@ test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 
 # Tests that open a GL window: the Mesa driver leaks a few bytes from unsymbolised code at exit, so
-# those run without leak detection; every other test runs with it.
-GL_WINDOW_TESTS := Screenshot|HostInput|BattleE2ETest.PlayedInTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
+# those run without leak detection; every other test runs with it. A window test is found by its
+# name: its suite ends in E2ETest (whole flows played in the window) or its name holds InTheWindow.
+GL_WINDOW_TESTS := Screenshot|HostInput|E2ETest|InTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
 
 test-asan: deps
 	cmake --preset asan >/dev/null
@@ -30,8 +31,17 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(GL_WINDOW_TESTS)'
 
-# The sanitizer run goes first so the last lines printed are the main suite's count.
-test: test-asan test-dev
+# Test programs that start threads (label "threads", THREADED_TEST_DIRS in tests/CMakeLists.txt) under
+# ThreadSanitizer: only those are built, and any report fails the run.
+TSAN_OPTIONS_ALL := halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
+
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target threaded_tests
+	TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --timeout 600 -L threads
+
+# The sanitizer runs go first so the last lines printed are the main suite's count.
+test: test-asan test-tsan test-dev
 
 bench: deps
 	cmake --preset release >/dev/null
