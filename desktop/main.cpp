@@ -37,6 +37,9 @@ int runWindow(const Options& o, const SceneFactory& makeScene) {
     ho.height = o.height;
     // Screenshots should not wait for a display's refresh.
     ho.vsync = o.screenshot.empty();
+    // A person watching: the host paces frames itself and leaves a still screen alone.
+    ho.skipIdleFrames = o.screenshot.empty();
+    ho.reportStats = o.frameStats;
     if (!host.open(ho)) {
         std::fprintf(stderr, "bubble: cannot open a window with OpenGL ES 2 (see the log above)\n");
         return 1;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.offline) UserInfo::setServerAddress("");
     else if (!o.server.empty()) UserInfo::setServerAddress(o.server);
-    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
+    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot, 30, o.frameStats});
     SceneFactory makeScene = firstSceneFactory(o);
     // A headless run that wants a picture draws into an invisible window.
     if (o.headless && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);

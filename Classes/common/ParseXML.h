@@ -10,9 +10,9 @@
 
 class ParseXML {
 public:
-    // A formation fills at most 99 of the board's 100 rows of 10, so a shot always finds a free row;
-    // later cells are dropped.
-    static constexpr int kMaxCells = 990;
+    // A formation fills at most 98 of the board's 100 rows of 10: a shot always finds a free row, and
+    // the count stays even, as stacking formations needs. Later cells are dropped.
+    static constexpr int kMaxCells = 980;
 
     // baseName without ".csv" (e.g. "12"). Fills cells (the board) and serveBalls (the launcher
     // list, empty unless the file has two rows). Returns false when the file is missing or

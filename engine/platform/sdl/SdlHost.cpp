@@ -1,16 +1,29 @@
 #include "engine/platform/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FramePacer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/ui/TextField.h"
 #include "engine/ui/TextField.h"
 
 namespace eng {
+
+namespace {
+// CPU time of the whole process (every thread, the GL driver's included).
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
 
 Viewport fitDesignViewport(int w, int h) {
     Viewport v{0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
@@ -70,6 +83,9 @@ bool SdlHost::open(const HostOptions& o) {
         return false;
     }
     Director::getInstance()->setRenderer(renderer_.get());
+    renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
+    paced_ = o.paced;
+    reportStats_ = o.reportStats;
     updateViewport();
     // Typed text reaches a text field only while one is attached to the input method.
     SDL_StopTextInput();
@@ -152,6 +168,8 @@ bool SdlHost::pollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d->stopAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->startAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                // Whatever the window showed may be gone: the next frame is drawn even if unchanged.
+                if (renderer_) renderer_->forceNextFrame();
                 break;
             default: break;
         }
@@ -172,32 +190,63 @@ bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && rend
 
 int SdlHost::run(int frames, const std::string& screenshot) {
     if (!window_) return 1;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     Director* d = Director::getInstance();
+    // Screenshots are reproducible: fixed steps at full speed, every frame drawn.
+    const bool wantShot = !screenshot.empty();
+    if (wantShot) renderer_->setSkipUnchangedFrames(false);
+    FramePacer pacer(d->getAnimationInterval());
     int shown = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool wantShot = !screenshot.empty();
+    double last = seconds();
+    stats_ = FrameStats();
+    const double cpuAtStart = processCpuSeconds();
     while (pollEvents()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>((now - last) / freq);
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
-        // Screenshots are reproducible: fixed steps, whatever the machine's speed.
-        if (wantShot) dt = Director::kFixedStep;
         if (!d->isAnimating()) {
             SDL_Delay(16);
+            pacer.reset();
+            last = seconds();
             continue;
         }
+        if (paced_ && !wantShot) {
+            const double start = pacer.nextStart(seconds());
+            const double wait = start - seconds();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        const double now = seconds();
+        float dt = static_cast<float>(now - last);
+        last = now;
+        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+        if (wantShot) dt = Director::kFixedStep;
         step(dt);
         ++shown;
+        ++stats_.frames;
+        stats_.pointsFilled += renderer_->pointsFilledLastFrame();
+        if (renderer_->lastFrameDrawn()) {
+            ++stats_.drawn;
+            stats_.drawCalls += renderer_->drawCallsLastFrame();
+        }
         bool done = frames >= 0 && shown >= frames;
         if (done && wantShot && !saveScreenshot(screenshot)) return 1;
-        present();
+        if (renderer_->lastFrameDrawn()) present();
         if (done) break;
+    }
+    stats_.wallSeconds = seconds();
+    stats_.cpuSeconds = processCpuSeconds() - cpuAtStart;
+    if (reportStats_) {
+        const Size win = d->getWinSize();
+        std::printf("%s\n", stats_.summary(win.width * win.height).c_str());
     }
     return 0;
 }
 
+std::string FrameStats::summary(float designArea) const {
+    const double perSecond = wallSeconds > 0 ? 1.0 / wallSeconds : 0;
+    return format("frames %d (%.1f a second), drawn %d, CPU %.3f s a second of play, %.1f draw calls a drawn frame, "
+                  "%.2f screens filled a frame",
+                  frames, frames * perSecond, drawn, cpuSeconds * perSecond, drawn ? double(drawCalls) / drawn : 0.0,
+                  frames && designArea > 0 ? pointsFilled / frames / designArea : 0.0);
+}
 bool SdlHost::recreateContext() {
     if (!window_) return false;
     // The old context's objects are gone with it; nothing may delete them afterwards.
@@ -206,6 +255,7 @@ bool SdlHost::recreateContext() {
     context_ = nullptr;
     if (!makeContext()) return false;
     renderer_->contextRecreated();
+    renderer_->forceNextFrame();
     TextureCache::getInstance()->reloadAll();
     return renderer_->isReady();
 }

@@ -17,6 +17,21 @@ struct HostOptions {
     std::string title = "Bubble";
     bool resizable = true;
     bool vsync = true;
+    // run() keeps frames to the director's frame interval itself (a swap interval may pace nothing).
+    bool paced = true;
+    // A frame that draws what the last drawn frame drew is neither drawn nor presented.
+    bool skipIdleFrames = false;
+    // run() prints its frame statistics (FrameStats) at the end.
+    bool reportStats = false;
+};
+
+// What run() measured: frames run and drawn, wall and CPU time, drawing cost.
+struct FrameStats {
+    int frames = 0, drawn = 0;
+    double wallSeconds = 0, cpuSeconds = 0;
+    long long drawCalls = 0;  // of the drawn frames
+    double pointsFilled = 0;  // of every frame, in design points
+    std::string summary(float designArea) const;
 };
 
 // Where the design goes in a drawable of w x h pixels (origin bottom left). The whole design width is
@@ -50,12 +65,14 @@ public:
     // The frame just drawn, as a PNG.
     bool saveScreenshot(const std::string& path);
     // Runs frames until the window closes or `frames` frames (-1: no limit) have been shown; with a
-    // screenshot path, writes the last frame there. Returns a process exit code.
+    // screenshot path, writes the last frame there (then at full speed with fixed steps, unpaced and
+    // every frame drawn). Returns a process exit code.
     int run(int frames, const std::string& screenshot);
 
     // Throws the GL context away and makes a new one, as when a device loses it; every texture is
     // uploaded again on its next use. False when the new context cannot be made.
     bool recreateContext();
+    const FrameStats& stats() const { return stats_; }
 
 private:
     void updateViewport();
@@ -68,6 +85,8 @@ private:
     int drawableW_ = 0, drawableH_ = 0;
     bool mouseDown_ = false;
     bool sdlStarted_ = false;
+    bool paced_ = true, reportStats_ = false;
+    FrameStats stats_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 
 #include "common/HCSVFile.h"
@@ -137,8 +138,27 @@ TEST_F(CsvFileTest, FormationBeyondNinetyNineRowsIsCut) {
     std::vector<int> cells, serve;
     ASSERT_TRUE(ParseXML().parseCSVFromBubbleData("tall", cells, serve));
     EXPECT_EQ(cells.size(), static_cast<std::size_t>(ParseXML::kMaxCells));
-    EXPECT_EQ(cells.back(), 989 % 6 + 1);
-    EXPECT_TRUE(logged("only the first 99 rows are kept"));
+    EXPECT_EQ(cells.back(), 979 % 6 + 1);
+    EXPECT_TRUE(logged("only the first 98 rows are kept"));
+}
+
+TEST_F(CsvFileTest, ATableOverTheSizeCapIsRefusedWithALogLine) {
+    HCSVFile csv(nullptr, ",");
+    EXPECT_FALSE(csv.parseText(std::string(HCSVFile::kMaxBytes + 1, '7')));
+    EXPECT_EQ(csv.getRowNum(), 0);
+    EXPECT_TRUE(logged("more than the"));
+
+    // A file is refused by its size, before it is read.
+    writeAsset("huge.csv", "");
+    std::filesystem::resize_file(dataDir + "/huge.csv", HCSVFile::kMaxBytes + 1);
+    logLines.clear();
+    EXPECT_EQ(csv.openFile("huge.csv"), 0);
+    EXPECT_TRUE(logged("huge.csv has"));
+
+    std::string atCap(HCSVFile::kMaxBytes, '1');
+    atCap[1] = ',';
+    EXPECT_TRUE(csv.parseText(atCap));
+    EXPECT_EQ(csv.getColsByRows(0), 2);
 }
 
 TEST_F(CsvFileTest, MissingFormationGivesAnEmptyBoard) {
