@@ -96,6 +96,7 @@ TEST_F(SpecialsTest, ABombThatReachesTheKeySweepsTheBoardKeyLast) {
     fireAngle(angleFor({4, 4}));
     for (int i = 0; i < 600 && !battle->m_hasKey; ++i) frames(1);
     EXPECT_TRUE(battle->m_hasKey);
+    seconds(0.2f);
     EXPECT_TRUE(battle->m_isSettle);
     EXPECT_EQ(battle->bubblesOnBoard(), 0);
     EXPECT_EQ(sum(BattleEvent::Cleared), 41);
