@@ -1,11 +1,11 @@
 #include "sim/BattleBot.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "battle/BoardBubbles.h"
+#include "battle/MyHeros.h"
 #include "engine/core/Director.h"
 
 using eng::Vec2;
@@ -44,8 +44,14 @@ int floodColour(const MainGameLayer& b, RowCol from, int colour, Marks& group, b
     return size;
 }
 
-// Bubbles left hanging from nothing once the marked cells are gone; keyFalls when the key is one.
-int countFalls(const MainGameLayer& b, const Marks& removed, bool& keyFalls) {
+struct Falls {
+    int fallen = 0;
+    bool keyFalls = false;
+    std::vector<const BoardBubbles*> bubbles;
+};
+
+// Bubbles left hanging from nothing once the marked cells are gone.
+Falls countFalls(const MainGameLayer& b, const Marks& removed) {
     Marks held(grid::kRows * grid::kCols, 0);
     std::vector<RowCol> stack, around;
     for (int col = 0; col < grid::kCols; ++col) {
@@ -66,15 +72,16 @@ int countFalls(const MainGameLayer& b, const Marks& removed, bool& keyFalls) {
                 stack.push_back(n);
             }
     }
-    int fallen = 0;
+    Falls f;
     for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r)
         for (int col = 0; col < grid::kCols; ++col) {
             BoardBubbles* nb = b.bubbleAt({r, col});
             if (!nb || held[index({r, col})] || removed[index({r, col})]) continue;
-            ++fallen;
-            if (nb->getBubbleSkill() == SKILL_KEY) keyFalls = true;
+            ++f.fallen;
+            f.bubbles.push_back(nb);
+            if (nb->getBubbleSkill() == SKILL_KEY) f.keyFalls = true;
         }
-    return fallen;
+    return f;
 }
 
 }  // namespace
@@ -144,7 +151,11 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, const BoardBubbles* shot) 
     const BubbleSkill skill = shot->getBubbleSkill();
     const bool special = !bubble::isPlainSkill(skill);
     if (hit && hit->getBubbleSkill() == SKILL_KEY) {
-        c.score = 1e6;  // any shot on the key takes the whole board
+        // Any shot on the key takes the whole board; it ends the level, so only with a star in hand.
+        const double after = b.m_score + 100.0 * b.bubblesOnBoard();
+        const bool starless = b.m_playModel == MainGameLayer::kModeStory && b.m_starNum < 1 &&
+                              MainGameLayer::starsForScore(after, b.m_thresholds) < 1;
+        c.score = starless ? -20000 : 1e6;
         return c;
     }
 
@@ -161,9 +172,28 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, const BoardBubbles* shot) 
         else removed.assign(removed.size(), 0);
     }
     if (c.cleared > 0) {
-        bool keyFalls = false;
-        c.fallen = countFalls(b, removed, keyFalls);
-        c.score = 100.0 * c.cleared + 120.0 * c.fallen + (keyFalls || keyTaken ? 5000 : 0) + (keyNear ? 300 : 0);
+        const Falls f = countFalls(b, removed);
+        c.fallen = f.fallen;
+        // Colour targets still open and what the car needs, among what leaves the board.
+        int needed = 0, lifeSaved = 0;
+        for (int i = 0; i < grid::kRows * grid::kCols; ++i)
+            if (removed[i])
+                if (const BoardBubbles* x = b.bubbleAt({i / grid::kCols, i % grid::kCols}))
+                    needed += b.targetLeft(x->getBubbleType()) > 0;
+        if (!special && b.targetLeft(shot->getBubbleType()) > 0) ++needed;  // the shot itself
+        for (const BoardBubbles* x : f.bubbles) {
+            needed += b.targetLeft(x->getBubbleType()) > 0;
+            lifeSaved += roadNeeds(x->getBubbleSkill());
+        }
+        c.score = 100.0 * c.cleared + 120.0 * c.fallen + (f.keyFalls || keyTaken ? 5000 : 0) + (keyNear ? 300 : 0) +
+                  150.0 * needed + 600.0 * lifeSaved;
+        // The key decides a key level at once: without a star by then the level is lost. Taking it
+        // sweeps every bubble in play, which scores too.
+        const bool takesKey = f.keyFalls || keyTaken || keyNear;
+        const double after = b.m_score + 100.0 * b.bubblesOnBoard();
+        if (takesKey && b.m_playModel == MainGameLayer::kModeStory && b.m_starNum < 1 &&
+            MainGameLayer::starsForScore(after, b.m_thresholds) < 1)
+            c.score -= 20000;
         return c;
     }
     // Build towards a group, high up, and keep away from the end line; a special that takes nothing
@@ -172,6 +202,15 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, const BoardBubbles* shot) 
     c.score = (special ? 0 : 30.0 * (group - 1)) - 4.0 * depth - (depth > 7 ? 40.0 * (depth - 7) : 0) +
               (keyNear ? 20 : 0);
     return c;
+}
+
+bool BattleBot::roadNeeds(int skill) const {
+    const MyHeros* hero = m_battle->getHero();
+    if (!hero) return false;
+    // A car bitten below half its HP wants blood; a counter-attack car low on fuel wants fuel.
+    if (skill == SKILL_BLOOD_BOARD) return hero->getCurHp() < 0.5f * hero->gethp();
+    if (skill == SKILL_YOULIAO_BOARD) return hero->isCountModel() && hero->getPower() < 300;
+    return false;
 }
 
 BattleBot::Choice BattleBot::choose(bool allowSwap) const {
