@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play test test-dev test-asan bench fuzz clean
+.PHONY: deps build play play-java test test-dev test-asan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,20 +15,28 @@ build: deps
 play: build
 	$(BIN_DEV) $(ARGS)
 
+# The same game as the phone runs it: the desktop Java activity loads the game library in a JVM.
+JAVA ?= /usr/lib/jvm/default-java/bin/java
+play-java: build
+	$(JAVA) -Dbubble.library=$(abspath build/dev/libbubblegame.so) -cp build/dev/bubble.jar \
+	  com.moonquail.bubble.desktop.DesktopActivity $(ARGS)
+
 test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 
 # Tests that open a GL window: the Mesa driver leaks a few bytes from unsymbolised code at exit, so
 # those run without leak detection; every other test runs with it.
 GL_WINDOW_TESTS := Screenshot|HostInput|BattleE2ETest.PlayedInTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
+# The tests that start a JVM run without it too: the JVM keeps its memory until the process ends.
+NO_LEAK_CHECK_TESTS := $(GL_WINDOW_TESTS)|JniBridgeTest
 
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -E '$(GL_WINDOW_TESTS)'
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -E '$(NO_LEAK_CHECK_TESTS)'
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(GL_WINDOW_TESTS)'
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(NO_LEAK_CHECK_TESTS)'
 
 # The sanitizer run goes first so the last lines printed are the main suite's count.
 test: test-asan test-dev

@@ -43,7 +43,9 @@ eng::CommandLine declareOptions(Options& o) {
         .custom("--size", "WxH", "window size in pixels (480x720)", windowSize(o))
         .flag("--verbose", "diagnostics too, not only warnings and errors", o.verbose)
         .custom("--server", "URL", "the game server (default: the build's address)", serverUrl(o))
-        .flag("--offline", "no game server: requests fail as without a network", o.offline);
+        .flag("--offline", "no game server: requests fail as without a network", o.offline)
+        .choice("--purchases", "how the desktop Java side answers a purchase (ask: in a dialog)", o.purchases,
+                {"approve", "decline", "cancel", "ask"});
     return cl;
 }
 

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "FirstScene.h"
+#include "HostSetup.h"
+#include "JavaStandIn.h"
 #include "Options.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/services/Audio.h"
 #include "profile/UserInfo.h"
@@ -59,15 +62,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage().c_str());
         return 2;
     }
-    setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
-    if (o.seed) Random::instance().seed(*o.seed);
-    if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
-    if (o.offline) UserInfo::setServerAddress("");
-    else if (!o.server.empty()) UserInfo::setServerAddress(o.server);
+    applyHostOptions(o);
+    installJavaStandIn(o.purchases);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
-    SceneFactory makeScene = firstSceneFactory(o);
+    SceneFactory firstScene = firstSceneFactory(o);
+    SceneFactory makeScene = [firstScene] {
+        Scene* scene = firstScene();
+        UserInfo::shardUserInfo()->connectJavaSide();
+        return scene;
+    };
     // A headless run that wants a picture draws into an invisible window.
     if (o.headless && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bool window = !o.headless || !o.screenshot.empty();
-    return window ? runWindow(o, makeScene) : runHeadless(o, makeScene);
+    const int rc = window ? runWindow(o, makeScene) : runHeadless(o, makeScene);
+    JavaBridge::install(nullptr);
+    return rc;
 }

@@ -289,6 +289,9 @@ public:
     int getPendingProduct();
     // Screens forget their listener registration when they go (so a late success reaches nobody).
     void forgetPurchaseListener(const void* listener);
+    // At every start, once the Java side is there: the device identifier ("macAdress") and the
+    // settlement of a purchase left pending by the last run.
+    void connectJavaSide();
 
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;

@@ -172,30 +172,34 @@ bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && rend
 
 int SdlHost::run(int frames, const std::string& screenshot) {
     if (!window_) return 1;
-    Director* d = Director::getInstance();
-    int shown = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool wantShot = !screenshot.empty();
-    while (pollEvents()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>((now - last) / freq);
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
-        // Screenshots are reproducible: fixed steps, whatever the machine's speed.
-        if (wantShot) dt = Director::kFixedStep;
-        if (!d->isAnimating()) {
-            SDL_Delay(16);
-            continue;
-        }
-        step(dt);
-        ++shown;
-        bool done = frames >= 0 && shown >= frames;
-        if (done && wantShot && !saveScreenshot(screenshot)) return 1;
-        present();
-        if (done) break;
+    while (runFrame(frames, screenshot)) {
     }
-    return 0;
+    return exitCode_;
+}
+
+bool SdlHost::runFrame(int frames, const std::string& screenshot) {
+    if (!window_ || !pollEvents()) return false;
+    Director* d = Director::getInstance();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    float dt = lastFrame_ ? static_cast<float>((now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency())) : 0.f;
+    lastFrame_ = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+    // Screenshots are reproducible: fixed steps, whatever the machine's speed.
+    const bool wantShot = !screenshot.empty();
+    if (wantShot) dt = Director::kFixedStep;
+    if (!d->isAnimating()) {
+        SDL_Delay(16);
+        return true;
+    }
+    step(dt);
+    ++framesShown_;
+    const bool done = frames >= 0 && framesShown_ >= frames;
+    if (done && wantShot && !saveScreenshot(screenshot)) {
+        exitCode_ = 1;
+        return false;
+    }
+    present();
+    return !done;
 }
 
 bool SdlHost::recreateContext() {

@@ -2,6 +2,7 @@
 // The desktop host: an SDL2 window with an OpenGL ES 2 context, the mouse as the finger, the design
 // fitted into the window, Escape or Backspace as the back key, typed text to the attached text field
 // (Backspace then deletes, Return closes the keyboard). Works with SDL_VIDEODRIVER=offscreen, so tests can draw with real GL.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,10 @@ public:
     // Runs frames until the window closes or `frames` frames (-1: no limit) have been shown; with a
     // screenshot path, writes the last frame there. Returns a process exit code.
     int run(int frames, const std::string& screenshot);
+    // One pass of that loop (for a host that drives the frames itself, such as a Java activity):
+    // false once the window closed or the last frame was shown; then exitCode() tells how it went.
+    bool runFrame(int frames, const std::string& screenshot);
+    int exitCode() const { return exitCode_; }
 
     // Throws the GL context away and makes a new one, as when a device loses it; every texture is
     // uploaded again on its next use. False when the new context cannot be made.
@@ -67,6 +72,9 @@ private:
     Viewport viewport_;
     int drawableW_ = 0, drawableH_ = 0;
     bool mouseDown_ = false;
+    uint64_t lastFrame_ = 0;
+    int framesShown_ = 0;
+    int exitCode_ = 0;
     bool sdlStarted_ = false;
 };
 
