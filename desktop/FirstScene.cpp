@@ -1,6 +1,7 @@
 #include "FirstScene.h"
 
 #include "battle/BattleLaunch.h"
+#include "screens/AppStart.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/label/TextLabel.h"
@@ -11,9 +12,10 @@
 using namespace eng;
 
 SceneFactory firstSceneFactory(const Options& o) {
-    // Until the menus exist the game opens straight into a battle: --level N (default 1);
-    // --autoplay lets the bot play. The engine demo shows only when the battle cannot be built.
-    const int level = o.level.value_or(1);
+    // Without --level the game starts as on the phone, at the intro comic. --level N goes straight
+    // into battle N (--autoplay lets the bot play); the engine demo shows only when it cannot be built.
+    if (!o.level) return [] { return createAppFirstScene(); };
+    const int level = *o.level;
     const std::string mode = o.mode;
     const bool autoplay = o.autoplay;
     return [level, mode, autoplay] {

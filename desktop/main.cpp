@@ -34,12 +34,7 @@ int runHeadless(const Options& o, const SceneFactory& makeScene) {
 
 int runWindow(const Options& o, const SceneFactory& makeScene) {
     SdlHost host;
-    HostOptions ho;
-    ho.width = o.width;
-    ho.height = o.height;
-    // Screenshots should not wait for a display's refresh.
-    ho.vsync = o.screenshot.empty();
-    if (!host.open(ho)) {
+    if (!host.open(windowOptions(o))) {
         std::fprintf(stderr, "bubble: cannot open a window with OpenGL ES 2 (see the log above)\n");
         return 1;
     }
@@ -63,8 +58,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     applyHostOptions(o);
+    if (const std::string problem = hostOptionsProblem(o); !problem.empty()) {
+        std::fprintf(stderr, "bubble: %s\n%s", problem.c_str(), optionsUsage().c_str());
+        return 2;
+    }
     installJavaStandIn(o.purchases);
-    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot});
+    if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot, 30, o.frameStats});
     SceneFactory firstScene = firstSceneFactory(o);
     SceneFactory makeScene = [firstScene] {
         Scene* scene = firstScene();

@@ -1,7 +1,6 @@
 #include "Renderer.h"
 
 #include "GameThread.h"
-#include "battle/BattleLaunch.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -9,16 +8,14 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/render/TextureCache.h"
 #include "profile/UserInfo.h"
+#include "screens/AppStart.h"
 
 namespace jnibridge {
 
 namespace {
 
-// The app's first scene. The menus are not part of the game yet: it opens straight into level 1.
-eng::Scene* openingScene() { return createStartBattleScene(1, "story", false); }
-
 std::function<eng::Scene*()>& firstSceneFactory() {
-    static std::function<eng::Scene*()> factory = openingScene;
+    static std::function<eng::Scene*()> factory = createAppFirstScene;
     return factory;
 }
 

@@ -2,9 +2,26 @@
 
 #include <memory>
 
+#include <algorithm>
+
+#include "common/ParseXML.h"
 #include "sim/BattleBot.h"
 #include "profile/UserInfo.h"
 #include "engine/core/Scene.h"
+
+int battleModeNamed(const std::string& name) {
+    return name == "endless"   ? MainGameLayer::kModeEndless
+           : name == "counter" ? MainGameLayer::kModeCounter
+                               : MainGameLayer::kModeStory;
+}
+
+bool hasBattleData(const BattleStart& start) {
+    const int formation = start.formation > 0 ? start.formation : start.mode == MainGameLayer::kModeStory ? start.level : 0;
+    if (formation <= 0) return true;
+    std::vector<int> cells, serve;
+    ParseXML().parseCSVFromBubbleData(std::to_string(formation), cells, serve);
+    return std::any_of(cells.begin(), cells.end(), [](int c) { return c != 0; });
+}
 
 eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) {
     UserInfo* user = UserInfo::shardUserInfo();
@@ -27,9 +44,7 @@ eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) 
 eng::Scene* createStartBattleScene(int level, const std::string& mode, bool autoplay) {
     BattleStart start;
     start.level = level;
-    start.mode = mode == "endless"   ? MainGameLayer::kModeEndless
-                 : mode == "counter" ? MainGameLayer::kModeCounter
-                                     : MainGameLayer::kModeStory;
+    start.mode = battleModeNamed(mode);
     MainGameLayer* battle = nullptr;
     eng::Scene* scene = createBattleScene(start, &battle);
     if (!scene || !autoplay) return scene;

@@ -16,6 +16,14 @@ struct BattleStart {
     bool skipIntro = false; // start at once, without the description panel
 };
 
+// MainGameLayer's mode for "story", "endless" or "counter" (story for anything else).
+int battleModeNamed(const std::string& name);
+
+// True when the battle has a formation with bubbles to play: the chosen formation, or the story
+// level's own. Endless modes draw theirs from the shipped set. A level without one is an error for
+// the caller to report, never a battle on an empty board.
+bool hasBattleData(const BattleStart& start);
+
 // Records the level and mode in the profile, builds the battle scene from its layout and returns
 // the scene holding it (null when the layout cannot be read). *battle receives the layer.
 eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle = nullptr);

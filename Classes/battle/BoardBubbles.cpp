@@ -131,6 +131,14 @@ void BoardBubbles::ciliTick() {
     }
 }
 
+void BoardBubbles::stopObstacleTimers() {
+    stopChangeMuban();
+    unschedule(kBianseTimer);
+    m_bianseRunning = false;
+    unschedule(kCiliTimer);
+    m_ciliRunning = false;
+}
+
 // --- stone ----------------------------------------------------------------------------------------
 
 void BoardBubbles::atkShihua() {

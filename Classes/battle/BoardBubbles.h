@@ -47,6 +47,8 @@ public:
     void stopBianse();
     // Switches the magnetic field on and off (once started) and plays the field's animation.
     void runBianCiChang();
+    // Stops every obstacle timer: the bubble has left the board.
+    void stopObstacleTimers();
     // One hit on a stone: after three it turns into a coin bubble.
     void atkShihua();
 

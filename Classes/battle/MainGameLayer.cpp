@@ -152,9 +152,7 @@ void MainGameLayer::setUpBattle() {
             m_inTeach = true;
             m_teachStep = m_level == 1 ? 1001 : m_level * 100 + 1;
         }
-        static constexpr int kHintLevels[] = {6, 7, 9, 11, 13, 19, 22, 24, 39, 45, 48, 56};
-        for (int lv : kHintLevels)
-            if (lv == m_level && user->getTishi() < m_level) m_tishiArmed = true;
+        armFirstSightHint();
         getCurLvModel();
         if (!user->getMiaozhunxianTeach() && m_level == 8) {
             m_teachStep = 801;
@@ -182,9 +180,11 @@ void MainGameLayer::buildRoadBackground() {
     int n = m_playModel == kModeStory ? std::min(m_level / 10 + 1, 10)
                                       : 1 + static_cast<int>(eng::Random::instance().below(10));
     const std::string file = eng::format("guanbg_%.2d.png", n);
+    m_roadImage = file;
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* road = eng::Sprite::create(file);
         if (!road) continue;
+        m_roadTiles[i] = road;
         road->setAnchorPoint({0, 0});
         float w = road->getContentSize().width;
         // The counter-attack road runs the other way.
@@ -285,6 +285,7 @@ void MainGameLayer::update(float dt) {
         creepBoard();
         if (m_levelModel == kModelColor) updateZombieHighlights();
         boardStateTutorial();
+        scanFirstSightHints();
     }
     if (m_isOver) return;
     if (m_hasKey) {
@@ -309,8 +310,8 @@ void MainGameLayer::update(float dt) {
 }
 
 bool MainGameLayer::isReadyToShoot() const {
-    return !m_isOver && m_canTouch && isTouchEnabled() && !m_shotBubble && m_readyBubble && m_waitBubble &&
-           !m_isSwapping && !m_descShown && clearVec.empty() && fallVec.empty() &&
+    return !m_isOver && !m_cutSceneOn && m_canTouch && isTouchEnabled() && !m_shotBubble && m_readyBubble && m_waitBubble &&
+           !m_isSwapping && !m_descShown && !m_tishiShown && clearVec.empty() && fallVec.empty() &&
            !isScheduled("addMoreBubble") && !isScheduled("resolveFall") && !isScheduled("resolveOver") &&
            m_allBubbleNode->getNumberOfRunningActions() == 0;
 }

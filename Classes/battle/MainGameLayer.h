@@ -7,6 +7,8 @@
 //   MainGameLayerFlight.cpp    sight line, firing, flight, collisions and snapping
 //   MainGameLayerClear.cpp     matching, clearing, falling, scoring and settling
 //   MainGameLayerAdvance.cpp   whole-row moves, creep, refill and the end line
+//   MainGameLayerActors.cpp    the road: hero and car, zombie spawner, road scroll, HP and fuel bars
+//   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
 //   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
 #include <array>
@@ -14,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/AllZoombies.h"
 #include "battle/BoardGrid.h"
+#include "battle/BulletBubble.h"
+#include "engine/base/Ref.h"
 #include "common/BubbleTypes.h"
 #include "engine/core/Layer.h"
 #include "engine/layout/LayoutReader.h"
 
 class BoardBubbles;
+class MyHeros;
 class SlingShot;
 namespace eng {
 class Sprite;
@@ -205,6 +211,95 @@ public:
     void lowHpAni(eng::Ref*);
     void headNodeRunSkill();
 
+    // --- road: hero, zombies, ammunition ------------------------------------------------------
+    // Hero and car (MainGameLayerActors.cpp).
+    void createHero();
+    MyHeros* getHero() const { return m_hero; }
+    // Road timers of a running battle: spawner, gun, road scroll, fuel.
+    void startRoad();
+    void pauseRoad();
+    void resumeRoad();
+    // Revive: every zombie on the road dies, the car is whole again.
+    void reviveRoad();
+    // Spawner.
+    void addNextZoomTimeUpdate(float dt);
+    void addNextZoom();
+    std::vector<AllZoombies*> getZoomVec() const { return m_zoomVec; }
+    // A zombie leaving the road (dead, gone off-screen or out of the tree).
+    void removeZoom(AllZoombies* z);
+    // Kind of the next zombie: chase schedule by distance, else the cyclic code list (0: none).
+    int nextZoomKind();
+    // Tenths of a second until the zombie after this one.
+    int nextZoomCountdown();
+    // Where a chase shield was shown (the colour lesson points at it).
+    void shieldShown(eng::Vec2 world);
+    void roadMove(float dt);
+    void powerTick(float dt);
+
+    // Ammunition (MainGameLayerAmmo.cpp).
+    void moveBulletToCar(BoardBubbles* b, bool toTarget, int targetTag);
+    void moveXueOrYouToCar(BoardBubbles* b, int kind);
+    void skillBulletMoveToMiddle(BoardBubbles* b);
+    void bulletNumRefrush(int colour, int targetTag);
+    void addBullet2(float dt);
+    // The zombie the gun aims at: the living one farthest right that still needs damage (or null).
+    static AllZoombies* chooseTarget(const std::vector<AllZoombies*>& zooms);
+    void createNewBullet2(AllZoombies* target);
+    void bulletAttack(BulletBubble* bullet, AllZoombies* target);
+    void callbackAttack1(BulletBubble* bullet, AllZoombies* target);
+    // Damage of one ammunition hit of this colour on this zombie (a tenth off colour on chase levels).
+    float ammoDamageFor(int colour, const AllZoombies* z) const;
+    bool offColour(int colour, const AllZoombies* z) const;
+    void skillBulletMoveToCar(BulletBubble* copy);
+    void addbulletBG();
+    void fireAttack(float dt);
+    void x2call(float dt);
+    void banziAttack();
+    void banziTimeDown(float dt);
+    void quanjiAttack();
+    void addPowerOrXue(int kind);
+    void skillBulletOver();
+    void keyAniCall();
+    // Starts the cut-scene for a skill bullet; false when one already runs.
+    bool startCutScene(BulletBubble* bullet, bool key);
+    // The car's skill parameter of record 12 (wrench), 13 (fist) or 14 (nitrogen).
+    float carSkillParam(int record) const;
+
+    MyHeros* m_hero = nullptr;  // child of carNode; cleared when the battle leaves
+    std::vector<AllZoombies*> m_zoomVec;
+    int m_zoomCodeIndex = 0;
+    bool m_lowHpOn = false;
+    bool m_firstHurt = true;
+    std::array<eng::Node*, 2> m_roadTiles{};
+    std::vector<eng::RefPtr<BulletBubble>> m_bulletVec;
+    std::vector<eng::RefPtr<BulletBubble>> m_skillBulletVec;
+    eng::RefPtr<BulletBubble> m_curSkillBullet;
+    std::vector<eng::RefPtr<AllZoombies>> m_aniZoomVec;
+    bool m_skillPending = false;
+    bool m_cutSceneOn = false;
+    float m_bulletDamage = 100;
+    bool m_isDouble = false;
+    int m_doubleTime = 0;
+    bool m_isBoosting = false;
+    int m_fireTime = 0;
+    float m_banziTime = 0;
+    bool m_showChest = false;
+    bool m_isSettle = false;
+    std::string m_roadImage;
+    std::function<void(eng::Vec2)> m_onShield;  // the colour lesson's hand-over
+    float m_hpPercent = 100;  // last HP share shown by the bar
+    bool m_keyTaken = false;  // the key's cut-scene (or chest) has started
+
+    void removeLowHpAni();
+    // The car's place in this layer's space (a fixed point when there is no car).
+    eng::Vec2 carPointInLayer() const;
+    void setRoadImage(const std::string& file);
+    // Hand-overs to the modes and the outcome: a bubble reached its colour target; the key's
+    // chest reveal (true when it took over); the key cut-scene's verdict.
+    void colourTargetArrived(int colour);
+    bool openKeyChest();
+    void finishByKey();
+
     // --- outcome: win, defeat, revive, pause ---------------------------------------------------
     enum class LossReason { Bitten = 0, EndLine, OutOfSteps, OutOfTime, ChaseFailed, NoStar };
     static const char* lossReasonText(LossReason r);
@@ -229,6 +324,42 @@ public:
     float m_distance = 0;     // metres driven (chase and endless)
     int m_leftTime = 0;       // seconds left on a time level
     LossReason m_lossReason = LossReason::Bitten;
+
+    // --- first-sight hints ----------------------------------------------------------------------
+    static constexpr int kTagHintMask = 611, kTagHintSkip = 605;  // children of the battle's scene
+    static bool isHintLevel(int level);
+    // Pauses the battle and points the mask of this code (a bubble skill) at the cell.
+    void TishiHandle(int code, int row, int column);
+    // Closes the hint (its skip button): the battle resumes unless something else holds it paused.
+    void clearTishi();
+    bool m_tishiShown = false;
+
+    // --- special shots ------------------------------------------------------------------------
+    // The rank of the skill record with this id (0 when the battle has none).
+    float skillRank(int id) const;
+    // Cells of the bubbles in play whose centres lie closer than 30 + 60 * f to centre (board node).
+    std::vector<RowCol> cellsWithin(eng::Vec2 centre, int f) const;
+    // Occupied cells of a row, columns 0..9.
+    std::vector<RowCol> rowCells(int row) const;
+    // Every bubble in play in list order, the key last.
+    std::vector<RowCol> keySweepCells() const;
+    bool holdsKey(const std::vector<RowCol>& list) const;
+    void magneticUpdate(float dt);
+    // The steel ball's preview beam, drawn when it is fired.
+    void runGangAnis2();
+    std::vector<eng::Node*> m_linkAniVec;  // the magnet's link sprites, gone after 17 ticks
+    int m_linkTicks = 0;
+    bool m_keySweeping = false;  // the current shot sweeps the board for the key
+
+    // --- board obstacles ------------------------------------------------------------------------
+    // A plain shot that hit a breeding bubble or a magic bottle: fills its free neighbours.
+    bool obstacleActs(BoardBubbles* collided);
+    // One hit on every stone beside a marked bubble; the broken ones leave and pay.
+    void hitStones();
+
+    // --- a shot's resolution ------------------------------------------------------------------
+    bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
+    int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
 
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
@@ -436,7 +567,22 @@ private:
     // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
     void handOverBubble(BoardBubbles* b);
     std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
-    bool obstacleActs(BoardBubbles* collided);
+    // Special shot effects (MainGameLayerSpecials.cpp).
+    std::vector<RowCol> sweepIfKey(std::vector<RowCol> list);
+    std::vector<RowCol> keySweep();
+    void markCells(const std::vector<RowCol>& list);
+    std::vector<RowCol> bombBlast(BoardBubbles* shot);
+    void runBombAni(BoardBubbles* shot);
+    std::vector<RowCol> lineBeam(BoardBubbles* shot);
+    std::vector<RowCol> magnetChain(BoardBubbles* shot);
+    void drawLink(BoardBubbles* from, BoardBubbles* to);
+    BubleType rainbowColour();
+    void recolourAround(BoardBubbles* shot);
+    std::vector<RowCol> coinField(BoardBubbles* shot);
+    std::vector<RowCol> convertWithin(BoardBubbles* shot, int f, BubbleSkill into);
+    std::vector<RowCol> wildcardGroups(BoardBubbles* shot);
+    void liftBoard();
+    void keySweepOver();
     void removeGangQiuAtkBubble(BoardBubbles* b);
     void getMoney(RowCol rc);
     void callbackSpineAction(BoardBubbles* b);
@@ -449,13 +595,15 @@ private:
     void playEffect(const std::string& file);
     void attachTrail(BoardBubbles* shot);
     void replayCannon();
-    void showSteelPreview();
     void playBurst(const char* name, BoardBubbles* b);
     bool aimAllowed(eng::Vec2 world);
     bool fireAllowed();
     void closeCatSpeech(eng::Vec2 world);
     void boardStateTutorial();
     void firstSightHint(BoardBubbles* b);
+    void armFirstSightHint();
+    void scanFirstSightHints();
+    eng::Node* hintHost();
     void dianWoAni();
     void passMenu();
     void backGame();

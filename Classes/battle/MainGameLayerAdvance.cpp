@@ -99,6 +99,11 @@ void MainGameLayer::getListBubbles() {
     m_boardRow = m_allRow - m_linkRow + 1;
     m_isMoving = true;
     fallBubble();
+    if (m_resolvingShot) {
+        // The lift after a clear moved the ceiling: what fell is the shot's, scored with it once.
+        m_shotFallen += m_fallCount;
+        return;
+    }
     m_score += m_fallCount * 100;
     updateScoreLabel();
 }

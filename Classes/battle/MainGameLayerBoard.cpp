@@ -140,9 +140,14 @@ namespace {
 
 constexpr std::array<float, 4> kDefaultFactors{0.4f, 0.6f, 1.0f, 1.2f};
 
+// Star thresholds as multiples of 10000 points; beyond this no level can be scored.
+constexpr float kMaxFactor = 1000;
+
 bool parseFactors(const char* text, std::array<float, 4>& out) {
     std::array<float, 4> f{};
-    if (std::sscanf(text, "%f %f %f %f", &f[0], &f[1], &f[2], &f[3]) != 4 || f[3] <= 0) return false;
+    if (HCSVFile::toFloats(text, f.data(), 4) != 4 || f[3] <= 0) return false;
+    for (float v : f)
+        if (v < 0 || v > kMaxFactor) return false;
     out = f;
     return true;
 }

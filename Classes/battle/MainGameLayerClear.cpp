@@ -70,31 +70,22 @@ void MainGameLayer::execSKillBubble(BoardBubbles* shot) {
         m_zoomPostpone += 5;
     }
     ++m_combo;
+    m_resolvingShot = true;
+    m_shotFallen = 0;
     m_clearCount = static_cast<int>(list.size());
     emit(BattleEvent::Cleared, m_clearCount);
     emit(BattleEvent::Combo, m_combo);
     addMusicByTypeAndCombin(s, m_clearCount, m_combo);
 
-    // Stones beside the group take one hit each, however many members they touch.
-    std::vector<BoardBubbles*> spent;
-    for (BoardBubbles* stone : m_shihuaVec) {
-        std::vector<RowCol> around;
-        getAround(stone->getRowIndex(), stone->getColumnIndex(), around);
-        for (const RowCol& n : around) {
-            BoardBubbles* b = bubbleAt(n);
-            if (!b || !b->gethasChose()) continue;
-            stone->atkShihua();
-            if (stone->m_shihuaCount <= 0) spent.push_back(stone);
-            break;
-        }
-    }
-    for (BoardBubbles* stone : spent) {
-        RowCol rc{stone->getRowIndex(), stone->getColumnIndex()};
-        removeBoardBubble(stone);
-        getMoney(rc);
-    }
+    hitStones();
 
     clearBubbles(list, shot->getPosition());
+    if (m_keySweeping) {
+        // The board is taken for the key: it stops, nothing falls, the key's flight ends the level.
+        m_isMoving = false;
+        scheduleOnce([this](float) { keySweepOver(); }, kResolveOver, 0.01f * static_cast<float>(list.size() + 1));
+        return;
+    }
     scheduleOnce([this](float) {
         fallBubble();
         scheduleOnce([this](float) { execOver(); }, kResolveOver, 0.5f);
@@ -223,6 +214,11 @@ void MainGameLayer::removeBoardBubble(BoardBubbles* b) {
         removeFromList(b);
         clearCell(b);
     }
+    // Whatever its skill has become, it leaves the obstacle lists and its timers stop.
+    auto drop = [b](std::vector<BoardBubbles*>& v) { v.erase(std::remove(v.begin(), v.end(), b), v.end()); };
+    drop(m_shihuaVec);
+    drop(m_ciliVec);
+    b->stopObstacleTimers();
     if (bubble::isColor(b->getBubbleType())) ++m_colourTaken[b->getBubbleType()];
     if (b == m_collisionBubble) m_collisionBubble = nullptr;
     if (b == m_fieldBubble) m_fieldBubble = nullptr;
@@ -297,7 +293,10 @@ void MainGameLayer::collisionOver2() {
     }
     m_allRow = m_linkRow - 1 + m_boardRow;
     const int multiplier = m_combo < 2 ? 1 : std::min(m_combo, 8);
-    const int points = static_cast<int>(multiplier * (m_clearCount + m_fallCount) * 100 * scoreDeg);
+    const int fallen = m_fallCount + (m_resolvingShot ? m_shotFallen : 0);
+    m_resolvingShot = false;
+    m_shotFallen = 0;
+    const int points = static_cast<int>(multiplier * (m_clearCount + fallen) * 100 * scoreDeg);
     m_score += points;
     updateScoreLabel();
     if (points > 0) emit(BattleEvent::Scored, points);

@@ -75,7 +75,7 @@ void MainGameLayer::fireTowards(Vec2 target) {
     playEffect("bubblesend.mp3");
     m_shotDir = (target - readyPos()).normalized();
     if (m_shotDir.y <= 0) m_shotDir = {0, 1};  // the aim band lies above the launcher
-    if (s == SKILL_GANGQIU) showSteelPreview();
+    if (s == SKILL_GANGQIU) runGangAnis2();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene || (!scene->getChildByTag(611) && !scene->getChildByTag(606))) setTouchEnabled(false);
     showStepsLeft();

@@ -69,8 +69,6 @@ void MainGameLayer::startBattleMusic() {
     if (!user->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
-void MainGameLayer::createActors() {}
-void MainGameLayer::removeHero() {}
 void MainGameLayer::startModel() {}
 
 void MainGameLayer::gameLoading() {
@@ -195,6 +193,7 @@ void MainGameLayer::gameCountDownOver() {
     setPassEnabled(true);
     m_isMoving = true;
     scheduleUpdate();
+    startRoad();
     setTouchEnabled(true);
 }
 
@@ -229,7 +228,6 @@ bool MainGameLayer::aimAllowed(Vec2) { return true; }
 bool MainGameLayer::fireAllowed() { return true; }
 void MainGameLayer::closeCatSpeech(Vec2) {}
 void MainGameLayer::boardStateTutorial() {}
-void MainGameLayer::firstSightHint(BoardBubbles*) {}
 void MainGameLayer::dianWoAni() {}
 
 // --- launcher and flight looks ---------------------------------------------------------------
@@ -245,8 +243,6 @@ void MainGameLayer::replayCannon() {
     if (auto* cannon = dynamic_cast<BubbleAnimations*>(m_shotNode->getChildByTag(209))) cannon->runAniAgain();
 }
 
-void MainGameLayer::showSteelPreview() {}
-
 void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
     eng::Node* burst = makeAnimation(1, name, 1);
     burst->setPosition(convertToNodeSpace(b->getWorldPosition()));
@@ -255,34 +251,6 @@ void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
 
 // --- resolution ------------------------------------------------------------------------------
 
-std::vector<RowCol> MainGameLayer::execSpecialShot(BoardBubbles* shot, BubbleSkill s) {
-    if (s == SKILL_KEY) {
-        // Key sweep: every bubble in play, the key last.
-        std::vector<RowCol> list;
-        std::size_t key = 0;
-        for (BoardBubbles* b : m_listBubble) {
-            if (b->getBubbleSkill() == SKILL_KEY) key = list.size();
-            list.push_back({b->getRowIndex(), b->getColumnIndex()});
-        }
-        if (!list.empty()) std::swap(list[key], list.back());
-        return list;
-    }
-    // Until the special effects exist a special shot clears only itself.
-    return {{shot->getRowIndex(), shot->getColumnIndex()}};
-}
-
-bool MainGameLayer::obstacleActs(BoardBubbles*) { return false; }
-
-void MainGameLayer::removeGangQiuAtkBubble(BoardBubbles* b) { removeBoardBubble(b); }
-
-void MainGameLayer::getMoney(RowCol) {}
-
-void MainGameLayer::handOverBubble(BoardBubbles* b) {
-    if (b->getBubbleSkill() == SKILL_KEY) m_hasKeyPending = true;
-    removeBubbleAction(b);
-}
-
-void MainGameLayer::callbackSpineAction(BoardBubbles*) {}
 
 void MainGameLayer::afterScore() {
     // The key is collected once its bubble has left the board.
@@ -294,13 +262,10 @@ void MainGameLayer::afterScore() {
 
 bool MainGameLayer::stepModelDone() { return false; }
 void MainGameLayer::stepWarning(int) {}
-void MainGameLayer::headNodeRunSkill() {}
 void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::killZoomNumChange(eng::Ref*) {}
-void MainGameLayer::heroHpChange1(eng::Ref*) {}
-void MainGameLayer::lowHpAni(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
     // The purchase dialogs of the shop come here; until then the battle stays as it is.
     m_pendingGoods = goodsId;

@@ -28,15 +28,16 @@ std::vector<int> parseRecord(const std::string& text, std::size_t count) {
 
 int clampLevel(int lv) { return std::clamp(lv, 0, 9); }
 
-// "%f %f" = rank, num; an empty or malformed cell gives 0 for both.
+// "%f %f" = rank, num; an empty, malformed or non-finite cell gives 0 for both.
 void readOdds(const HCSVFile& table, int row, int lv, SKILLDATA& rec) {
-    float rank = 0, num = 0;
-    if (std::sscanf(table.getData(row, lv + 1), "%f %f", &rank, &num) == 2) {
-        rec.rank = rank;
-        rec.num = num;
-    } else {
-        rec.rank = rec.num = 0;
+    float v[2] = {0, 0};
+    const char* cell = table.getData(row, lv + 1);
+    if (HCSVFile::toFloats(cell, v, 2) != 2) {
+        if (*cell) eng::logWarn("skill odds \"%s\" (row %d, level %d) are not two finite numbers; read as 0", cell, row, lv);
+        v[0] = v[1] = 0;
     }
+    rec.rank = v[0];
+    rec.num = v[1];
 }
 
 const char* goodsPicture(int id) {
@@ -100,7 +101,7 @@ void MainGameLayer::getShotBubbleVec() {
     maoTable.openFile("maoBubbleLV.csv");
     for (int k = 1; k <= 8; ++k) {
         float extra = 0;
-        if (std::sscanf(maoTable.getData(k, clampLevel(mao[k]) + 1), "%f", &extra) == 1) recs[k - 1].num += extra;
+        if (HCSVFile::toFloats(maoTable.getData(k, clampLevel(mao[k]) + 1), &extra, 1) == 1) recs[k - 1].num += extra;
     }
 
     // Car record: number 1 the car's skill, numbers 2..4 the levels of ids 12..14.

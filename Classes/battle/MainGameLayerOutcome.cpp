@@ -244,9 +244,3 @@ void MainGameLayer::openFallLayer(int type, int reviveKind) {
 
 void MainGameLayer::showFalseAnimation() { endFalseAniLayer(); }
 
-// --- actors --------------------------------------------------------------------------------------
-
-float MainGameLayer::heroHp() const { return 1; }
-void MainGameLayer::pauseActors(bool) {}
-void MainGameLayer::reviveActors() {}
-void MainGameLayer::freezeRoad() {}

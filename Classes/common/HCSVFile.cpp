@@ -2,6 +2,10 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -9,50 +13,97 @@
 HCSVFile::HCSVFile(std::istream*, const std::string& sep) : m_fieldSep(sep.empty() ? "," : sep) {}
 
 int HCSVFile::openFile(const char* fileName) {
-    parseText({});
+    clear();
     if (!fileName || !*fileName) {
         eng::logError("HCSVFile: no file name given");
         return 0;
     }
     auto* files = eng::FileUtils::getInstance();
-    if (files->fullPathForFilename(fileName).empty()) {
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) {
         eng::logError("HCSVFile: table %s not found; reading it as empty", fileName);
         return 0;
     }
-    parseText(files->getStringFromFile(fileName));
-    return 1;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxBytes) {
+        eng::logError("HCSVFile: table %s has %llu bytes, more than the %zu a table may have; reading it as empty",
+                      fileName, static_cast<unsigned long long>(size), kMaxBytes);
+        return 0;
+    }
+    return parseText(files->getStringFromFile(fileName)) ? 1 : 0;
 }
 
-void HCSVFile::parseText(const std::string& text) {
-    m_rows.clear();
-    m_colCounts.clear();
+void HCSVFile::clear() {
+    m_data.clear();
+    m_fieldStart.assign(1, 0);
+    m_rowStart.assign(1, 0);
     m_maxCols = 0;
-    for (const std::string& line : StringSplit(text, "\n")) {
-        std::vector<std::string> fields;
-        int n = split(line, fields);
-        m_rows.push_back(std::move(fields));
-        m_colCounts.push_back(n);
-        if (n > m_maxCols) m_maxCols = n;
+}
+
+bool HCSVFile::parseText(const std::string& text) {
+    clear();
+    if (text.size() > kMaxBytes) {
+        eng::logError("HCSVFile: a table of %zu bytes is more than the %zu a table may have; reading it as empty",
+                      text.size(), kMaxBytes);
+        return false;
     }
+    m_data.reserve(text.size() + 1);
+    std::string line, field;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            line.assign(text, start, end - start);
+            // The fields of the line, as split() finds them, appended in place.
+            std::size_t i = 0, stop = 0;
+            int count = 0;
+            do {
+                stop = nextField(line, i, field);
+                m_data += field;
+                m_data += '\0';
+                m_fieldStart.push_back(static_cast<uint32_t>(m_data.size()));
+                ++count;
+                i = stop + 1;
+            } while (stop < line.size());
+            m_rowStart.push_back(static_cast<uint32_t>(m_fieldStart.size() - 1));
+            if (count > m_maxCols) m_maxCols = count;
+        }
+        start = end + 1;
+    }
+    m_data.shrink_to_fit();
+    m_fieldStart.shrink_to_fit();
+    m_rowStart.shrink_to_fit();
+    return true;
+}
+
+int HCSVFile::getRowNum() const { return static_cast<int>(m_rowStart.size()) - 1; }
+
+long HCSVFile::fieldIndex(int row, int col) const {
+    if (row < 0 || col < 0 || row >= getRowNum()) return -1;
+    const long index = static_cast<long>(m_rowStart[static_cast<std::size_t>(row)]) + col;
+    return index < static_cast<long>(m_rowStart[static_cast<std::size_t>(row) + 1]) ? index : -1;
 }
 
 const char* HCSVFile::getData(int row, int col) const {
-    if (row < 0 || col < 0 || row >= getRowNum()) return "";
-    const auto& fields = m_rows[static_cast<std::size_t>(row)];
-    if (col >= static_cast<int>(fields.size())) return "";
-    return fields[static_cast<std::size_t>(col)].c_str();
+    const long i = fieldIndex(row, col);
+    return i < 0 ? "" : m_data.c_str() + m_fieldStart[static_cast<std::size_t>(i)];
 }
 
 int HCSVFile::getColsByRows(int row) const {
     if (row < 0 || row >= getRowNum()) return 0;
-    return m_colCounts[static_cast<std::size_t>(row)];
+    return static_cast<int>(m_rowStart[static_cast<std::size_t>(row) + 1] - m_rowStart[static_cast<std::size_t>(row)]);
 }
 
 int HCSVFile::findColsData(int col, const char* str) const {
     if (!str) return -1;
+    const std::string_view wanted(str);
     for (int r = 0; r < getRowNum(); ++r) {
-        const auto& fields = m_rows[static_cast<std::size_t>(r)];
-        if (col >= 0 && col < static_cast<int>(fields.size()) && fields[static_cast<std::size_t>(col)] == str) return r;
+        const long i = fieldIndex(r, col);
+        if (i < 0) continue;
+        const uint32_t from = m_fieldStart[static_cast<std::size_t>(i)];
+        const uint32_t length = m_fieldStart[static_cast<std::size_t>(i) + 1] - from - 1;
+        if (std::string_view(m_data.data() + from, length) == wanted) return r;
     }
     return -1;
 }
@@ -63,12 +114,15 @@ int HCSVFile::split(const std::string& line, std::vector<std::string>& fields) c
     std::size_t i = 0, end = 0;
     do {
         std::string field;
-        if (i < line.size() && line[i] == '"') end = advquoted(line, field, i + 1);
-        else end = advplain(line, field, i);
+        end = nextField(line, i, field);
         fields.push_back(std::move(field));
         i = end + 1;
     } while (end < line.size());
     return static_cast<int>(fields.size());
+}
+
+std::size_t HCSVFile::nextField(const std::string& line, std::size_t pos, std::string& field) const {
+    return pos < line.size() && line[pos] == '"' ? advquoted(line, field, pos + 1) : advplain(line, field, pos);
 }
 
 std::size_t HCSVFile::advquoted(const std::string& line, std::string& field, std::size_t pos) const {
@@ -129,4 +183,17 @@ int HCSVFile::toInt(const char* text) {
     if (value > INT_MAX) value = INT_MAX;
     if (value < INT_MIN) value = INT_MIN;
     return static_cast<int>(value);
+}
+
+int HCSVFile::toFloats(const char* text, float* out, int count) {
+    if (!text) return 0;
+    int n = 0;
+    for (; n < count; ++n) {
+        char* end = nullptr;
+        const float v = std::strtof(text, &end);
+        if (end == text || !std::isfinite(v)) break;
+        out[n] = v;
+        text = end;
+    }
+    return n;
 }

@@ -53,7 +53,8 @@ void readFormation(const HCSVFile& csv, const std::string& name, std::vector<int
         cells = readRow(csv, 0, true, name);
     }
     if (static_cast<int>(cells.size()) > ParseXML::kMaxCells) {
-        eng::logWarn("formation %s has %zu cells; cells beyond row 99 are dropped", name.c_str(), cells.size());
+        eng::logWarn("formation %s has %zu cells; only the first %d rows are kept, so that a shot finds a free row",
+                     name.c_str(), cells.size(), ParseXML::kMaxCells / 10);
         cells.resize(ParseXML::kMaxCells);
     }
 }

@@ -10,8 +10,9 @@
 
 class ParseXML {
 public:
-    // The board holds at most this many cells (100 rows of 10); later cells are dropped.
-    static constexpr int kMaxCells = 1000;
+    // A formation fills at most 98 of the board's 100 rows of 10: a shot always finds a free row, and
+    // the count stays even, as stacking formations needs. Later cells are dropped.
+    static constexpr int kMaxCells = 980;
 
     // baseName without ".csv" (e.g. "12"). Fills cells (the board) and serveBalls (the launcher
     // list, empty unless the file has two rows). Returns false when the file is missing or

@@ -213,14 +213,41 @@ bool zhezhaoLayer::passesTouchAt(Vec2 world) const {
     const Vec2 local = m_clip->convertToNodeSpace(world);
     for (eng::Sprite* hole : m_holes)
         if (hole->getBoundingBox().containsPoint(local)) return true;
-    for (const eng::RefPtr<eng::Node>& n : m_through) {
-        if (!n->isRunning() || !n->getParent()) continue;
-        if (n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(world))) return true;
-    }
+    for (const eng::RefPtr<eng::Node>& n : m_through)
+        if (touches(n.get(), world)) return true;
     return false;
 }
 
-bool zhezhaoLayer::onTouchBegan(eng::Touch* touch) { return !passesTouchAt(touch->getLocation()); }
+bool zhezhaoLayer::touches(const eng::Node* node, Vec2 world) {
+    if (!node->isRunning() || !node->getParent() || !node->isVisibleInTree()) return false;
+    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(world));
+}
+
+void zhezhaoLayer::addButton(eng::Node* button, std::function<void()> onTap) {
+    if (button) m_buttons.push_back({eng::RefPtr<eng::Node>(button), std::move(onTap)});
+}
+
+bool zhezhaoLayer::onTouchBegan(eng::Touch* touch) {
+    m_pressed = -1;
+    const Vec2 p = touch->getLocation();
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        if (touches(m_buttons[i].node.get(), p)) {
+            m_pressed = static_cast<int>(i);
+            return true;
+        }
+    return !passesTouchAt(p);
+}
+
+void zhezhaoLayer::onTouchEnded(eng::Touch* touch) {
+    if (m_pressed < 0 || m_pressed >= static_cast<int>(m_buttons.size())) return;
+    const Button& b = m_buttons[m_pressed];
+    m_pressed = -1;
+    if (!touches(b.node.get(), touch->getLocation())) return;
+    // The tap may remove this mask: keep it and the callback alive until the call returns.
+    eng::RefPtr<eng::Node> self(this);
+    std::function<void()> onTap = b.onTap;
+    if (onTap) onTap();
+}
 
 void zhezhaoLayer::registerWithTouchDispatcher() {
     eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true, this);

@@ -8,6 +8,7 @@
 //   scene->addChild(mask, 1, tag);
 //
 // The type selects the hole's picture and shape, the hand, the cat and the text (textForType).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
                                             bool raised = false);
     bool initMyLayer(eng::Vec2 point, float scale, int type, bool flip, bool raised);
 
+    // A button shown over the mask (a skip button, wherever it sits in the tree): a touch that begins
+    // and ends on it calls onTap; the mask keeps that touch, so nothing below reacts to it.
+    void addButton(eng::Node* button, std::function<void()> onTap);
     // A second hole of the same picture at another point.
     void setTwoCircle(eng::Vec2 point, float scale = 0.6f);
     // Touches that begin on this node also pass (its bounding box, read at touch time).
@@ -43,6 +47,7 @@ public:
     bool passesTouchAt(eng::Vec2 world) const;
 
     bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
     void registerWithTouchDispatcher() override;
 
     int getType() const { return m_type; }
@@ -65,5 +70,12 @@ protected:
 
     eng::ClippingNode* m_clip = nullptr;
     std::vector<eng::Sprite*> m_holes;  // children of m_stencil
+    struct Button {
+        eng::RefPtr<eng::Node> node;
+        std::function<void()> onTap;
+    };
+    static bool touches(const eng::Node* node, eng::Vec2 world);
+    std::vector<Button> m_buttons;
+    int m_pressed = -1;  // index in m_buttons of the button the current touch began on
     std::vector<eng::RefPtr<eng::Node>> m_through;  // a node that has left the tree is skipped
 };

@@ -214,6 +214,11 @@ public:
     // reward. Returns the stamina reward.
     int recordStoryWin(const StoryWin& win);
 
+    // --- first-sight hints ----------------------------------------------------------------------
+    // "TishiShown": the highest story level whose first-sight hint the player has closed.
+    int getTishiShown();
+    void setTishiShown(int level);
+
     // --- stamina ------------------------------------------------------------------------------
     // One point every kHpPeriod seconds while below kHpRegenCeiling; writes above kMaxGameHp store it.
     static constexpr int kHpPeriod = 600;
@@ -292,6 +297,35 @@ public:
     // At every start, once the Java side is there: the device identifier ("macAdress") and the
     // settlement of a purchase left pending by the last run.
     void connectJavaSide();
+
+    // --- economy: checked payments, credits and upgrade records -------------------------------
+    // Every payment below runs inside one WriteBatch: a debit and what it buys are one commit.
+    enum class Currency { Coins, Diamonds };
+    // A balance equal to the price is enough (both compared as doubles).
+    bool canAfford(Currency c, double price);
+    // Debits price relatively and runs apply (further UserInfo writes), all in one flush. Refused,
+    // with nothing written, when the balance is short or the price is negative or not a number.
+    bool payAndApply(Currency c, double price, const std::function<void()>& apply = {});
+    // Goods ids that may be counted in the bag: 1..19.
+    static bool isGoodsId(int id) { return id >= 1 && id <= 19; }
+    // Adds n > 0 of a known goods id; anything else is refused with a log line.
+    bool creditGoods(int id, int n);
+    // Credits coins and diamonds (n > 0, capped); refused otherwise.
+    bool creditMoney(int64_t coins);
+    bool creditZuan(int64_t diamonds);
+
+    // Upgrade records as numbers. Mao: yellow-cat flag, then 8 levels. Pao: grade 1..3, then 11
+    // levels. Car d (1..3): d, wrench, fist, nitrogen, speed, power, life. Every value read is
+    // clamped (levels 0..9, grade 1..3, flags 0..1).
+    enum class Record { Mao, Pao, Car1, Car2, Car3 };
+    static Record carRecord(int car) { return car == 2 ? Record::Car2 : car == 3 ? Record::Car3 : Record::Car1; }
+    std::vector<int> getUpgradeRecord(Record r);
+    // Re-reads the stored record and raises one field to value (clamped); never lowers a level,
+    // grade or unlock flag, so a screen's stale copy cannot revert what a pack or another screen wrote.
+    void raiseUpgradeField(Record r, int index, int value);
+    // Car unlocks (2 laoyeche, 3 falali), raise-only.
+    void unlockCar(int car);
+    bool isCarUnlocked(int car);
 
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;

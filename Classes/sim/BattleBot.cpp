@@ -123,8 +123,18 @@ Vec2 BattleBot::touchPointFor(float angleDeg) const {
     return p;
 }
 
+bool BattleBot::closeHint() const {
+    if (!m_battle->m_tishiShown || !m_battle->getParent()) return false;
+    eng::Node* skip = m_battle->getParent()->getChildByTag(MainGameLayer::kTagHintSkip);
+    if (!skip) return false;
+    auto* touch = eng::Director::getInstance()->getTouchDispatcher();
+    touch->touchBegan(skip->getWorldPosition());
+    touch->touchEnded(skip->getWorldPosition());
+    return true;
+}
+
 void BattleBot::tick() {
-    if (!m_battle->isReadyToShoot()) return;
+    if (closeHint() || !m_battle->isReadyToShoot()) return;
     auto* touch = eng::Director::getInstance()->getTouchDispatcher();
     Choice c = choose(!m_pendingSwap);
     if (c.swapFirst) {

@@ -19,6 +19,8 @@ public:
     Choice choose(bool allowSwap = true) const;
     // The on-screen point (world coordinates, inside the aim band) that aims at angleDeg.
     eng::Vec2 touchPointFor(float angleDeg) const;
+    // Taps the skip button of a first-sight hint that is up; true when it did.
+    bool closeHint() const;
     // Frame driver for autoplay: when the battle can shoot, swaps if needed, then taps to fire.
     void tick();
 

@@ -29,6 +29,7 @@ bool BattleSimulation::waitReady(int maxFrames) {
     eng::Director* d = eng::Director::getInstance();
     for (int i = 0; i < maxFrames; ++i) {
         if (m_battle->isOver() || m_battle->m_hasKey) return false;
+        BattleBot(m_battle).closeHint();  // a player reads the hint and goes on
         if (m_battle->isReadyToShoot()) return true;
         d->runFrames(1);
     }

@@ -228,8 +228,9 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::parse(const std::string& x
     c->rotatePerSecondVariance = r.num("rotatePerSecondVariance", 0);
     float src = r.num("blendFuncSource", blend::SRC_ALPHA);
     float dst = r.num("blendFuncDestination", blend::ONE_MINUS_SRC_ALPHA);
-    if (r.ok() && (!validBlendFactor(src) || !validBlendFactor(dst))) r.fail("a blend factor is not an OpenGL blend factor");
-    c->blend = {static_cast<uint32_t>(src), static_cast<uint32_t>(dst)};
+    // Converted only once known to be one of the factors: a negative or huge float has no unsigned value.
+    if (validBlendFactor(src) && validBlendFactor(dst)) c->blend = {static_cast<uint32_t>(src), static_cast<uint32_t>(dst)};
+    else if (r.ok()) r.fail("a blend factor is not an OpenGL blend factor");
     c->emissionRate = r.num("emissionRate", 0);
     if (!(c->emissionRate > 0)) c->emissionRate = c->maxParticles / std::max(c->life, 1e-3f);
     // Only the file name counts: the picture sits next to the plist (tools often write the full path

@@ -36,6 +36,15 @@ void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 })";
 
+// Untextured batches (colour layers, shapes) need no texture lookup.
+const char* kSolidShader = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = v_color;
+})";
+
 // Stencil shapes with an alpha threshold: only the more opaque pixels mark the mask.
 const char* kAlphaTestShader = R"(
 precision mediump float;
@@ -129,7 +138,7 @@ bool GLRenderer::ensurePrograms() {
         p.threshold = glGetUniformLocation(p.id, "u_threshold");
         return true;
     };
-    programsOk_ = make(normal_, kFragmentShader) && make(alphaTest_, kAlphaTestShader);
+    programsOk_ = make(normal_, kFragmentShader) && make(alphaTest_, kAlphaTestShader) && make(solid_, kSolidShader);
     if (!programsOk_) return false;
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -142,8 +151,7 @@ bool GLRenderer::ensurePrograms() {
     return true;
 }
 
-void GLRenderer::beginFrame(Color4F clear) {
-    Renderer::beginFrame(clear);
+void GLRenderer::startFrame(Color4F clear) {
     if (!ensurePrograms()) return;
     if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
     float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
@@ -168,10 +176,11 @@ void GLRenderer::beginFrame(Color4F clear) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
+    blending_ = 1;
+    drewThisFrame_ = false;
 }
 
-void GLRenderer::endFrame() {
-    Renderer::endFrame();
+void GLRenderer::finishFrame() {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -205,16 +214,61 @@ unsigned GLRenderer::textureFor(Texture2D* t) {
     return name;
 }
 
+bool GLRenderer::clearsTheDesign(const Batch& b, Color4F& colour) const {
+    if (drewThisFrame_ || b.texture || b.clip.scissor || b.clip.stencilDepth > 0 || b.clip.writingStencil) return false;
+    if (b.vertices.size() != 4 || b.indices.size() != 6) return false;
+    const Color4B c = b.vertices[0].color;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vertex& v : b.vertices) {
+        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != 255) return false;
+        x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y), x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+    }
+    // An axis-aligned rectangle: its two triangles' area is its bounding box's.
+    double area = 0;
+    for (int i = 0; i < 6; i += 3) {
+        const Vec2 &a = b.vertices[b.indices[i]].pos, &p = b.vertices[b.indices[i + 1]].pos, &q = b.vertices[b.indices[i + 2]].pos;
+        area += std::fabs((p.x - a.x) * (q.y - a.y) - (q.x - a.x) * (p.y - a.y)) * 0.5;
+    }
+    const double box = double(x1 - x0) * (y1 - y0);
+    if (std::fabs(area - box) > 1e-3 * box) return false;
+    if (x0 > 0 || y0 > 0 || x1 < designSize_.width || y1 < designSize_.height) return false;
+    colour = {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f};
+    return true;
+}
+
+void GLRenderer::setBlending(bool on) {
+    if (blending_ == static_cast<int>(on)) return;
+    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    blending_ = on;
+}
+
 void GLRenderer::submit(const Batch& b) {
     if (!programsOk_) return;
-    const Program& p = b.clip.writingStencil && b.clip.alphaThreshold < 1 ? alphaTest_ : normal_;
+    Color4F fill;
+    if (clearsTheDesign(b, fill)) {
+        drewThisFrame_ = true;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glClearColor(fill.r, fill.g, fill.b, fill.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    drewThisFrame_ = true;
+    const bool solid = !b.texture && !b.clip.writingStencil;
+    const Program& p = b.clip.writingStencil && b.clip.alphaThreshold < 1 ? alphaTest_ : solid ? solid_ : normal_;
     GLuint tex = textureFor(b.texture);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp_);
-    glUniform1i(p.sampler, 0);
+    if (p.sampler >= 0) glUniform1i(p.sampler, 0);
     if (p.threshold >= 0) glUniform1f(p.threshold, b.clip.alphaThreshold);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
+    // What is opaque everywhere replaces what is under it: no need to read and blend the target.
+    const bool over = b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
+    bool opaque = over && !b.clip.writingStencil && (!b.texture || b.texture->isOpaque());
+    for (size_t i = 0; opaque && i < b.vertices.size(); ++i) opaque = b.vertices[i].color.a == 255;
+    setBlending(!opaque);
     glBlendFunc(b.blend.src, b.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

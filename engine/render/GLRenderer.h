@@ -18,8 +18,6 @@ public:
     // Design size drawn into the viewport (default: the director's window size at beginFrame).
     void setDesignSize(Size s) { designSize_ = s; fixedDesign_ = true; }
 
-    void beginFrame(Color4F clear) override;
-    void endFrame() override;
 
     // Reads the viewport's pixels of the frame just drawn (call before swapping buffers) and writes an
     // opaque PNG. False with a log line on failure.
@@ -36,6 +34,8 @@ public:
     bool isReady();
 
 protected:
+    void startFrame(Color4F clear) override;
+    void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
     void beginStencilMask(int level) override;
@@ -52,7 +52,14 @@ private:
     unsigned textureFor(Texture2D* texture);
     void scissorPixels(const Rect& world, int out[4]) const;
 
-    Program normal_, alphaTest_;
+    // A first batch that is one opaque rectangle of one colour over the whole design becomes the
+    // clear: the same picture without shading every pixel.
+    bool clearsTheDesign(const Batch& batch, Color4F& colour) const;
+    void setBlending(bool on);
+
+    Program normal_, alphaTest_, solid_;
+    bool drewThisFrame_ = false;
+    int blending_ = -1;  // unknown
     bool programsTried_ = false, programsOk_ = false;
     bool reportedGLError_ = false;
     unsigned whiteTexture_ = 0;

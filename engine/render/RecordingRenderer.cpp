@@ -4,8 +4,7 @@
 
 namespace eng {
 
-void RecordingRenderer::beginFrame(Color4F clear) {
-    Renderer::beginFrame(clear);
+void RecordingRenderer::startFrame(Color4F clear) {
     calls_.clear();
     events_.clear();
     clear_ = clear;

@@ -20,7 +20,6 @@ public:
         std::size_t triangles() const { return indices.size() / 3; }
     };
 
-    void beginFrame(Color4F clear) override;
     // Calls of the current (or, after endFrame, the last) frame.
     const std::vector<Call>& calls() const { return calls_; }
     // Calls that draw colour (stencil masks excluded).
@@ -32,6 +31,7 @@ public:
     int frames() const { return frames_; }
 
 protected:
+    void startFrame(Color4F clear) override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
     void beginStencilMask(int level) override;

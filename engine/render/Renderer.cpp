@@ -1,12 +1,47 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 
 namespace {
+// The area of the triangle's part inside the rectangle (the polygon clipped edge by edge).
+double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& r) {
+    std::vector<Vec2> poly = {a, b, c}, next;
+    auto clip = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            if (inside(p)) next.push_back(p);
+            if (inside(p) != inside(q)) next.push_back(cross(p, q));
+        }
+        poly.swap(next);
+    };
+    auto atX = [](Vec2 p, Vec2 q, float x) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    auto atY = [](Vec2 p, Vec2 q, float y) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
+    clip([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x0); });
+    clip([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x1); });
+    clip([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y0); });
+    clip([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y1); });
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width && a.size.height == b.size.height;
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
     float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
@@ -14,7 +49,17 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-void Renderer::beginFrame(Color4F) {
+void Renderer::setSkipUnchangedFrames(bool on) {
+    skipUnchanged_ = on;
+    forceNext_ = true;
+    lastDrawnSteps_.clear();
+}
+
+void Renderer::beginFrame(Color4F clear) {
+    clear_ = clear;
+    steps_.clear();
+    frameFill_ = 0;
+    if (!skipUnchanged_) startFrame(clear);
     hasPending_ = false;
     pending_.vertices.clear();
     pending_.indices.clear();
@@ -31,10 +76,108 @@ void Renderer::endFrame() {
                  stencils_.size());
         scissors_.clear();
         stencils_.clear();
-        applyScissor(false, {});
-        applyStencilTest({});
+        doScissor(false, {});
+        doStencilTest({});
     }
     lastFrameDrawCalls_ = drawCalls_;
+    lastFrameFill_ = frameFill_;
+    if (!skipUnchanged_) {
+        finishFrame();
+        lastFrameDrawn_ = true;
+        return;
+    }
+    const bool same = !forceNext_ && steps_ == lastDrawnSteps_ && clear_.r == lastDrawnClear_.r &&
+                      clear_.g == lastDrawnClear_.g && clear_.b == lastDrawnClear_.b && clear_.a == lastDrawnClear_.a;
+    lastFrameDrawn_ = !same;
+    if (same) return;
+    forceNext_ = false;
+    startFrame(clear_);
+    for (const Step& step : steps_) replay(step);
+    finishFrame();
+    lastDrawnClear_ = clear_;
+    std::swap(lastDrawnSteps_, steps_);
+}
+
+bool Renderer::Step::operator==(const Step& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Submit: {
+            const Batch &a = batch, &b = o.batch;
+            const ClipState &ca = a.clip, &cb = b.clip;
+            bool sameClip = ca.scissor == cb.scissor && ca.stencilDepth == cb.stencilDepth &&
+                            ca.writingStencil == cb.writingStencil && ca.alphaThreshold == cb.alphaThreshold &&
+                            (!ca.scissor || sameRect(ca.scissorRect, cb.scissorRect));
+            return a.texture == b.texture && textureStamp == o.textureStamp && a.blend == b.blend && sameClip &&
+                   a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+                   std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+        }
+        case Kind::Scissor: return enabled == o.enabled && (!enabled || sameRect(rect, o.rect));
+        case Kind::StencilMask: return level == o.level;
+        case Kind::StencilTest: {
+            if (levels.size() != o.levels.size()) return false;
+            for (size_t i = 0; i < levels.size(); ++i)
+                if (levels[i].alphaThreshold != o.levels[i].alphaThreshold || levels[i].inverted != o.levels[i].inverted ||
+                    levels[i].committed != o.levels[i].committed)
+                    return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Renderer::doSubmit(const Batch& batch) {
+    if (!batch.clip.writingStencil) {
+        // Fill: the area of every triangle inside the screen (and the scissor), in design points.
+        const Size win = Director::getInstance()->getWinSize();
+        Rect visible(0, 0, win.width, win.height);
+        if (batch.clip.scissor) visible = intersect(visible, batch.clip.scissorRect);
+        const auto& v = batch.vertices;
+        for (size_t i = 0; i + 2 < batch.indices.size(); i += 3)
+            frameFill_ += clippedTriangleArea(v[batch.indices[i]].pos, v[batch.indices[i + 1]].pos, v[batch.indices[i + 2]].pos, visible);
+    }
+    if (!skipUnchanged_) {
+        submit(batch);
+        return;
+    }
+    Step s;
+    s.kind = Step::Kind::Submit;
+    s.batch = batch;
+    s.textureStamp = batch.texture ? batch.texture->contentStamp() : 0;
+    steps_.push_back(std::move(s));
+}
+
+void Renderer::doScissor(bool enabled, const Rect& world) {
+    if (!skipUnchanged_) return applyScissor(enabled, world);
+    Step s;
+    s.kind = Step::Kind::Scissor;
+    s.enabled = enabled;
+    s.rect = world;
+    steps_.push_back(std::move(s));
+}
+
+void Renderer::doStencilMask(int level) {
+    if (!skipUnchanged_) return beginStencilMask(level);
+    Step s;
+    s.kind = Step::Kind::StencilMask;
+    s.level = level;
+    steps_.push_back(std::move(s));
+}
+
+void Renderer::doStencilTest(const std::vector<StencilLevel>& levels) {
+    if (!skipUnchanged_) return applyStencilTest(levels);
+    Step s;
+    s.kind = Step::Kind::StencilTest;
+    s.levels = levels;
+    steps_.push_back(std::move(s));
+}
+
+void Renderer::replay(const Step& s) {
+    switch (s.kind) {
+        case Step::Kind::Submit: submit(s.batch); break;
+        case Step::Kind::Scissor: applyScissor(s.enabled, s.rect); break;
+        case Step::Kind::StencilMask: beginStencilMask(s.level); break;
+        case Step::Kind::StencilTest: applyStencilTest(s.levels); break;
+    }
 }
 
 ClipState Renderer::clipState() const {
@@ -54,7 +197,7 @@ void Renderer::flush() {
     hasPending_ = false;
     if (!pending_.indices.empty()) {
         ++drawCalls_;
-        submit(pending_);
+        doSubmit(pending_);
     }
     pending_.vertices.clear();
     pending_.indices.clear();
@@ -99,7 +242,7 @@ void Renderer::pushScissor(const Rect& world) {
     flush();
     Rect r = scissors_.empty() ? world : intersect(scissors_.back(), world);
     scissors_.push_back(r);
-    applyScissor(true, r);
+    doScissor(true, r);
 }
 
 void Renderer::popScissor() {
@@ -109,8 +252,8 @@ void Renderer::popScissor() {
     }
     flush();
     scissors_.pop_back();
-    if (scissors_.empty()) applyScissor(false, {});
-    else applyScissor(true, scissors_.back());
+    if (scissors_.empty()) doScissor(false, {});
+    else doScissor(true, scissors_.back());
 }
 
 void Renderer::pushStencil(float alphaThreshold) {
@@ -122,7 +265,7 @@ void Renderer::pushStencil(float alphaThreshold) {
     StencilLevel level;
     level.alphaThreshold = alphaThreshold;
     stencils_.push_back(level);
-    beginStencilMask(static_cast<int>(stencils_.size()) - 1);
+    doStencilMask(static_cast<int>(stencils_.size()) - 1);
 }
 
 void Renderer::commitStencil(bool inverted) {
@@ -134,7 +277,7 @@ void Renderer::commitStencil(bool inverted) {
     }
     stencils_.back().inverted = inverted;
     stencils_.back().committed = true;
-    applyStencilTest(stencils_);
+    doStencilTest(stencils_);
 }
 
 void Renderer::popStencil() {
@@ -148,7 +291,7 @@ void Renderer::popStencil() {
         return;
     }
     stencils_.pop_back();
-    applyStencilTest(stencils_);
+    doStencilTest(stencils_);
 }
 
 }  // namespace eng

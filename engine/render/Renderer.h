@@ -60,9 +60,22 @@ public:
     virtual ~Renderer() = default;
 
     // Clears to the colour and starts counting draw calls for the frame.
-    virtual void beginFrame(Color4F clear);
+    void beginFrame(Color4F clear);
     // Submits what is pending and finishes the frame.
-    virtual void endFrame();
+    void endFrame();
+
+    // Idle frames: with this on, a frame is kept until it ends and reaches the back-end only when it
+    // differs from the last frame that did (its clear colour, batches, texture contents, clips). A
+    // still screen then costs the scene's traversal, not its drawing; the host presents only drawn
+    // frames. Off by default: every frame is drawn as it is made.
+    void setSkipUnchangedFrames(bool on);
+    // The next frame reaches the back-end whatever it holds (a window exposed or resized).
+    void forceNextFrame() { forceNext_ = true; }
+    // Whether the last ended frame reached the back-end.
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
+    // Area covered by the colour triangles of the last ended frame, in design points (overdraw
+    // counts every layer), whether or not it was drawn: the fill cost of that frame.
+    double pointsFilledLastFrame() const { return lastFrameFill_; }
 
     // Appends indexed triangles (indices refer to v[0..n)). Merged with the previous triangles when the
     // texture, blend function and clip state are the same.
@@ -96,8 +109,10 @@ protected:
         bool inverted = false;
         bool committed = false;
     };
-    // Back-end hooks. submit() receives every finished batch; the state hooks run after the pending
-    // batch was submitted.
+    // Back-end hooks. startFrame() clears, finishFrame() ends what startFrame() began; submit()
+    // receives every finished batch; the state hooks run after the pending batch was submitted.
+    virtual void startFrame(Color4F clear) {}
+    virtual void finishFrame() {}
     virtual void submit(const Batch& batch) = 0;
     virtual void applyScissor(bool enabled, const Rect& world) {}
     // The level (0-based) begins taking a mask: clear its bit, write it where shapes are drawn.
@@ -108,6 +123,24 @@ protected:
     void flush();
     ClipState clipState() const;
 
+    // A back-end step of a kept frame.
+    struct Step {
+        enum class Kind { Submit, Scissor, StencilMask, StencilTest } kind = Kind::Submit;
+        Batch batch;
+        uint64_t textureStamp = 0;
+        bool enabled = false;
+        Rect rect;
+        int level = 0;
+        std::vector<StencilLevel> levels;
+        bool operator==(const Step& o) const;
+    };
+    // Either hands the step to the back-end now or keeps it for the end of the frame.
+    void doSubmit(const Batch& batch);
+    void doScissor(bool enabled, const Rect& world);
+    void doStencilMask(int level);
+    void doStencilTest(const std::vector<StencilLevel>& levels);
+    void replay(const Step& step);
+
     Batch pending_;
     bool hasPending_ = false;
     std::vector<Rect> scissors_;
@@ -115,6 +148,11 @@ protected:
     int drawCalls_ = 0;
     int lastFrameDrawCalls_ = 0;
     int ignoredStencils_ = 0;  // pushes beyond kMaxStencilDepth: drawn unclipped, never crash
+
+    bool skipUnchanged_ = false, forceNext_ = true, lastFrameDrawn_ = false;
+    Color4F clear_, lastDrawnClear_;
+    std::vector<Step> steps_, lastDrawnSteps_;
+    double frameFill_ = 0, lastFrameFill_ = 0;
 };
 
 }  // namespace eng

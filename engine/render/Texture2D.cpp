@@ -24,6 +24,7 @@ Texture2D* Texture2D::createWithImage(Image image) {
     t->width_ = image.width;
     t->height_ = image.height;
     t->image_ = std::move(image);
+    t->noteNewPixels();
     t->autorelease();
     return t;
 }
@@ -55,6 +56,7 @@ bool Texture2D::loadPixels() {
             width_ = decoded.width;
             height_ = decoded.height;
             image_ = std::move(decoded);
+            noteNewPixels();
             return true;
         }
     }
@@ -62,6 +64,7 @@ bool Texture2D::loadPixels() {
     decodeFailed_ = true;
     placeholder_ = true;
     image_ = placeholderImage(width_, height_);
+    noteNewPixels();
     return false;
 }
 
@@ -74,6 +77,18 @@ void Texture2D::updateImage(Image image) {
     height_ = image.height;
     image_ = std::move(image);
     dirty_ = true;
+    noteNewPixels();
+}
+
+void Texture2D::noteNewPixels() {
+    stamp_ = nextStamp();
+    opaque_ = !image_.rgba.empty();
+    for (size_t i = 3; i < image_.rgba.size() && opaque_; i += 4) opaque_ = image_.rgba[i] == 255;
+}
+
+uint64_t Texture2D::nextStamp() {
+    static uint64_t counter = 0;
+    return ++counter;
 }
 
 }  // namespace eng

@@ -30,6 +30,8 @@ public:
     // The file it came from ("" for textures made from pixels).
     const std::string& getPath() const { return path_; }
 
+    // True once its pixels are known to be opaque everywhere (drawn without blending then).
+    bool isOpaque() const { return opaque_; }
     // True when this texture shows the checker because its pixels could not be read.
     bool isPlaceholder() const { return placeholder_; }
     // Decodes the pixels now if they are not in memory. On a decode failure the texture keeps its size,
@@ -41,6 +43,9 @@ public:
     void dropPixelsIfReloadable();
     // Replaces the pixels of a memory texture (same or new size); the GL copy is refreshed on next use.
     void updateImage(Image image);
+    // Differs for every texture and every change of its pixels, so a frame drawn from it can be told
+    // from one drawn from other pixels at the same address.
+    uint64_t contentStamp() const { return stamp_; }
 
     // --- GL side, used by the GL renderer --------------------------------------------------------
     // GL texture name, 0 when not uploaded in the current context.
@@ -64,6 +69,10 @@ private:
     unsigned glName_ = 0;
     unsigned glContext_ = 0;
     bool dirty_ = false;
+    bool opaque_ = false;
+    void noteNewPixels();
+    uint64_t stamp_ = nextStamp();
+    static uint64_t nextStamp();
     static unsigned s_context;
     static void (*s_deleter)(unsigned);
 };

@@ -1,14 +1,18 @@
 #pragma once
 // The saved profile: typed values by key, in one SQLite database (WAL) in the writable directory.
 //
-// Writes between two flushes share one transaction; flush() commits it durably, so a process
-// killed after a flush keeps every value written before it. Reads never fail: a missing key, or a
-// key holding another type, yields the caller's default. A damaged database file is moved aside
-// (renamed with a timestamp) and a fresh one is started. Main thread only.
+// Every value lives in memory for the session; flush() writes the ones changed since the last
+// successful flush in one durable transaction, so a process killed after a flush keeps every value
+// written before it, and a flush that fails (a full disk, a file that went away) keeps them to try
+// again at the next one. One process owns a database at a time (a lock file next to it, held for the
+// session); a second copy reads the values and keeps its own changes in memory. A file that cannot
+// be used is set aside untouched (renamed with a timestamp) and a fresh one started, carrying over
+// the values that could still be read. Reads never fail: a missing key, or a key holding another
+// type, yields the caller's default. Main thread only.
 #include <cstdint>
-#include <optional>
+#include <map>
+#include <set>
 #include <string>
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,8 +42,12 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Durable commit of everything written so far.
-    void flush();
+    // Durable commit of everything written so far. False when the values are only in memory: the
+    // store could not be written this session, or this commit failed (retried at the next flush).
+    bool flush();
+    // False when this session's values cannot reach the file (another copy owns it, it cannot be
+    // written): they last until the program ends.
+    bool persistent() const { return db_ != nullptr; }
 
     const std::string& path() const { return path_; }
     ~KeyValueStore();
@@ -47,39 +55,43 @@ public:
 private:
     // Stored next to each value, so a read of another type can be told apart from a missing key.
     enum class Type : int { Integer = 1, Float = 2, Bool = 3, String = 4 };
-
-    explicit KeyValueStore(std::string path);
-    KeyValueStore(const KeyValueStore&) = delete;
-    KeyValueStore& operator=(const KeyValueStore&) = delete;
-
-    enum class OpenResult { Ok, Damaged, Failed };
-
-    void open();
-    OpenResult openFile(const std::string& file);
-    void closeDb();
-    void moveDamagedFileAside(const std::string& why);
-    // Runs after a failed SQLite call: starts afresh from a damaged file, logs the rest.
-    void handleError(int rc, const char* what);
-
     struct Value {
         Type type = Type::Integer;
         int64_t integer = 0;  // integers and booleans
         double real = 0;
         std::string text;
     };
-    // The stored value (null when missing), read through a cache: this process is the only writer.
-    const Value* find(const std::string& key);
-    // As find(), null (and logged) when the value is of another type.
+    // What reading a file found.
+    enum class Contents { Ours, Fresh, Unusable, Unreadable };
+
+    explicit KeyValueStore(std::string path);
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    void open();
+    bool takeLock();
+    // Reads every value of the file into values_ without changing the file; *why says what was wrong.
+    Contents readAll(std::string* why);
+    Contents readAllWith(const std::string& uri, std::string* why);
+    // Opens the file for writing and proves it with a write that is rolled back. *fileAtFault is set
+    // when the file's bytes are to blame (damage, a header that forbids writing), not the machine.
+    bool openForWriting(bool fresh, bool* fileAtFault, std::string* why);
+    bool fileAllowsWriting() const;
+    void closeDb();
+    void setAside(const std::string& why);
+    // Writes the changed values in one transaction; SQLITE_OK when committed.
+    int commitChanges(std::string* why);
+    int exec(const char* sql, std::string* why);
     const Value* lookup(const std::string& key, Type wanted);
-    void write(const std::string& key, Value value, bool retried = false);
-    bool exec(const char* sql);
+    void write(const std::string& key, Value value);
 
     std::string path_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
+    sqlite3* db_ = nullptr;  // null: the values stay in memory for the session
     sqlite3_stmt* upsert_ = nullptr;
-    bool inTransaction_ = false;
-    std::unordered_map<std::string, std::optional<Value>> cache_;  // missing keys cached as empty
+    int lockFd_ = -1;
+    bool commitFailing_ = false;  // said once until a commit succeeds again
+    std::map<std::string, Value> values_;
+    std::set<std::string> changed_;  // written since the last successful commit
 };
 
 }  // namespace eng

@@ -45,11 +45,12 @@ JNIEXPORT jint JNICALL Java_com_moonquail_bubble_desktop_DesktopActivity_nativeC
         std::fputs(optionsUsage().c_str(), stdout);
         return 1;
     }
-    if (!g_options.error.empty()) {
-        std::fprintf(stderr, "bubble: %s\n%s", g_options.error.c_str(), optionsUsage().c_str());
+    const std::string problem = g_options.error.empty() ? hostOptionsProblem(g_options) : g_options.error;
+    if (g_options.error.empty()) applyHostOptions(g_options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "bubble: %s\n%s", problem.c_str(), optionsUsage().c_str());
         return 2;
     }
-    applyHostOptions(g_options);
     jnibridge::setFirstSceneFactory(firstSceneFactory(g_options));
     return 0;
 }
@@ -59,11 +60,7 @@ JNIEXPORT jintArray JNICALL Java_com_moonquail_bubble_desktop_DesktopActivity_na
     if (windowed()) {
         if (g_options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         g_host = std::make_unique<eng::SdlHost>();
-        eng::HostOptions ho;
-        ho.width = g_options.width;
-        ho.height = g_options.height;
-        ho.vsync = g_options.screenshot.empty();
-        if (!g_host->open(ho)) {
+        if (!g_host->open(windowOptions(g_options))) {
             std::fprintf(stderr, "bubble: cannot open a window with OpenGL ES 2 (see the log above)\n");
             g_host.reset();
             return nullptr;

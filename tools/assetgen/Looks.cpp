@@ -397,6 +397,16 @@ void lookMapPage(Canvas& c, const PictureEntry& e, Text& text) {
 void lookCloud(Canvas& c, const PictureEntry& e, Text&) {
     float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
     RGBA col = withAlpha(kWhite, 0.92f);
+    if (e.line.get("bank") == "1") {  // a bank of fog over a whole map page: puffy edges, solid inside
+        RGBA shade = rgb(226, 234, 246, 250), light = rgb(250, 252, 255, 252);
+        c.roundRect(0, 0, w, h * 0.88f, 0, solid(shade));  // the puffs face down, towards the open map
+        for (int i = 0; i <= 8; ++i) c.circle({w * i / 8.f, h * 0.87f}, w * 0.085f, solid(shade));
+        std::mt19937 rng(31);
+        std::uniform_real_distribution<float> u(0, 1);
+        for (int i = 0; i < 26; ++i)
+            c.circle({u(rng) * w, h * (0.05f + 0.75f * u(rng))}, w * (0.05f + 0.06f * u(rng)), solid(light));
+        return;
+    }
     c.ellipse({w * 0.5f, h * 0.62f}, w * 0.46f, h * 0.3f, solid(col));
     c.circle({w * 0.35f, h * 0.48f}, h * 0.3f, solid(col));
     c.circle({w * 0.6f, h * 0.38f}, h * 0.36f, solid(col));

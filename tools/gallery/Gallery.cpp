@@ -284,6 +284,8 @@ int run(const RunOptions& o) {
     ho.height = o.height;
     ho.title = "Bubble asset gallery";
     ho.vsync = o.screenshot.empty();
+    ho.skipIdleFrames = o.screenshot.empty();
+    ho.reportStats = o.frameStats;
     if (!host.open(ho)) {
         std::fprintf(stderr, "gallery: cannot open a window with OpenGL ES 2\n");
         return 1;

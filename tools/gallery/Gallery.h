@@ -26,6 +26,7 @@ struct RunOptions {
     int frames = -1;             // interactive: stop after this many frames (-1: until closed)
     std::string screenshot;      // "DIR/name.png": writes DIR/name_001.png ... one per page, then exits
     int framesPerPage = 30;      // animations are shown this far into their play when captured
+    bool frameStats = false;     // print the frame rate and drawing cost at exit
 };
 
 // Opens a window (SDL, GLES2) and shows the gallery. Returns a process exit code.

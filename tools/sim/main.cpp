@@ -151,11 +151,14 @@ int main(int argc, char** argv) {
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
     if (auto code = cl.parseOrExitCode(argc, argv)) return *code;
-    start.mode = mode == "endless"   ? MainGameLayer::kModeEndless
-                 : mode == "counter" ? MainGameLayer::kModeCounter
-                                     : MainGameLayer::kModeStory;
+    start.mode = battleModeNamed(mode);
 
     eng::setStderrLogLevel(verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
+    if (!hasBattleData(start)) {
+        std::fprintf(stderr, "bubble_sim: level %d, formation %d: no formation with bubbles to play\n%s", start.level,
+                     start.formation, cl.usage().c_str());
+        return 2;
+    }
     eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
     const bool ownProfile = dataDir.empty();
     if (ownProfile) dataDir = makeOwnProfileDir();

@@ -1,16 +1,29 @@
 #include "engine/platform/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FramePacer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/ui/TextField.h"
 #include "engine/ui/TextField.h"
 
 namespace eng {
+
+namespace {
+// CPU time of the whole process (every thread, the GL driver's included).
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
 
 Viewport fitDesignViewport(int w, int h) {
     Viewport v{0, 0, w > 0 ? w : 1, h > 0 ? h : 1};
@@ -22,6 +35,17 @@ Viewport fitDesignViewport(int w, int h) {
     }
     return v;
 }
+
+// The state of one run of the frame loop, from its first frame to its last.
+struct SdlHost::RunState {
+    explicit RunState(double interval) : pacer(interval) {}
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    FramePacer pacer;
+    int shown = 0;
+    double last = 0;
+    double cpuAtStart = processCpuSeconds();
+};
 
 SdlHost::SdlHost() = default;
 
@@ -70,6 +94,9 @@ bool SdlHost::open(const HostOptions& o) {
         return false;
     }
     Director::getInstance()->setRenderer(renderer_.get());
+    renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
+    paced_ = o.paced;
+    reportStats_ = o.reportStats;
     updateViewport();
     // Typed text reaches a text field only while one is attached to the input method.
     SDL_StopTextInput();
@@ -152,6 +179,8 @@ bool SdlHost::pollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) d->stopAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->startAnimation();
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                // Whatever the window showed may be gone: the next frame is drawn even if unchanged.
+                if (renderer_) renderer_->forceNextFrame();
                 break;
             default: break;
         }
@@ -178,30 +207,69 @@ int SdlHost::run(int frames, const std::string& screenshot) {
 }
 
 bool SdlHost::runFrame(int frames, const std::string& screenshot) {
-    if (!window_ || !pollEvents()) return false;
+    if (!window_) return false;
     Director* d = Director::getInstance();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    float dt = lastFrame_ ? static_cast<float>((now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency())) : 0.f;
-    lastFrame_ = now;
-    if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
-    // Screenshots are reproducible: fixed steps, whatever the machine's speed.
+    // Screenshots are reproducible: fixed steps at full speed, every frame drawn.
     const bool wantShot = !screenshot.empty();
-    if (wantShot) dt = Director::kFixedStep;
+    if (!run_) {
+        run_ = std::make_unique<RunState>(d->getAnimationInterval());
+        exitCode_ = 0;
+        stats_ = FrameStats();
+        if (wantShot) renderer_->setSkipUnchangedFrames(false);
+    }
+    RunState& r = *run_;
+    if (!pollEvents()) return endRun();
     if (!d->isAnimating()) {
         SDL_Delay(16);
+        r.pacer.reset();
+        r.last = r.seconds();
         return true;
     }
+    if (paced_ && !wantShot) {
+        const double start = r.pacer.nextStart(r.seconds());
+        const double wait = start - r.seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    const double now = r.seconds();
+    float dt = static_cast<float>(now - r.last);
+    r.last = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+    if (wantShot) dt = Director::kFixedStep;
     step(dt);
-    ++framesShown_;
-    const bool done = frames >= 0 && framesShown_ >= frames;
+    ++r.shown;
+    ++stats_.frames;
+    stats_.pointsFilled += renderer_->pointsFilledLastFrame();
+    if (renderer_->lastFrameDrawn()) {
+        ++stats_.drawn;
+        stats_.drawCalls += renderer_->drawCallsLastFrame();
+    }
+    const bool done = frames >= 0 && r.shown >= frames;
     if (done && wantShot && !saveScreenshot(screenshot)) {
         exitCode_ = 1;
-        return false;
+        return endRun();
     }
-    present();
-    return !done;
+    if (renderer_->lastFrameDrawn()) present();
+    return done ? endRun() : true;
 }
 
+bool SdlHost::endRun() {
+    stats_.wallSeconds = run_->seconds();
+    stats_.cpuSeconds = processCpuSeconds() - run_->cpuAtStart;
+    run_.reset();
+    if (reportStats_) {
+        const Size win = Director::getInstance()->getWinSize();
+        std::printf("%s\n", stats_.summary(win.width * win.height).c_str());
+    }
+    return false;
+}
+
+std::string FrameStats::summary(float designArea) const {
+    const double perSecond = wallSeconds > 0 ? 1.0 / wallSeconds : 0;
+    return format("frames %d (%.1f a second), drawn %d, CPU %.3f s a second of play, %.1f draw calls a drawn frame, "
+                  "%.2f screens filled a frame",
+                  frames, frames * perSecond, drawn, cpuSeconds * perSecond, drawn ? double(drawCalls) / drawn : 0.0,
+                  frames && designArea > 0 ? pointsFilled / frames / designArea : 0.0);
+}
 bool SdlHost::recreateContext() {
     if (!window_) return false;
     // The old context's objects are gone with it; nothing may delete them afterwards.
@@ -210,6 +278,7 @@ bool SdlHost::recreateContext() {
     context_ = nullptr;
     if (!makeContext()) return false;
     renderer_->contextRecreated();
+    renderer_->forceNextFrame();
     TextureCache::getInstance()->reloadAll();
     return renderer_->isReady();
 }

@@ -2,7 +2,6 @@
 // The desktop host: an SDL2 window with an OpenGL ES 2 context, the mouse as the finger, the design
 // fitted into the window, Escape or Backspace as the back key, typed text to the attached text field
 // (Backspace then deletes, Return closes the keyboard). Works with SDL_VIDEODRIVER=offscreen, so tests can draw with real GL.
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,21 @@ struct HostOptions {
     std::string title = "Bubble";
     bool resizable = true;
     bool vsync = true;
+    // run() keeps frames to the director's frame interval itself (a swap interval may pace nothing).
+    bool paced = true;
+    // A frame that draws what the last drawn frame drew is neither drawn nor presented.
+    bool skipIdleFrames = false;
+    // run() prints its frame statistics (FrameStats) at the end.
+    bool reportStats = false;
+};
+
+// What run() measured: frames run and drawn, wall and CPU time, drawing cost.
+struct FrameStats {
+    int frames = 0, drawn = 0;
+    double wallSeconds = 0, cpuSeconds = 0;
+    long long drawCalls = 0;  // of the drawn frames
+    double pointsFilled = 0;  // of every frame, in design points
+    std::string summary(float designArea) const;
 };
 
 // Where the design goes in a drawable of w x h pixels (origin bottom left). The whole design width is
@@ -51,7 +65,8 @@ public:
     // The frame just drawn, as a PNG.
     bool saveScreenshot(const std::string& path);
     // Runs frames until the window closes or `frames` frames (-1: no limit) have been shown; with a
-    // screenshot path, writes the last frame there. Returns a process exit code.
+    // screenshot path, writes the last frame there (then at full speed with fixed steps, unpaced and
+    // every frame drawn). Returns a process exit code.
     int run(int frames, const std::string& screenshot);
     // One pass of that loop (for a host that drives the frames itself, such as a Java activity):
     // false once the window closed or the last frame was shown; then exitCode() tells how it went.
@@ -61,6 +76,7 @@ public:
     // Throws the GL context away and makes a new one, as when a device loses it; every texture is
     // uploaded again on its next use. False when the new context cannot be made.
     bool recreateContext();
+    const FrameStats& stats() const { return stats_; }
 
 private:
     void updateViewport();
@@ -72,10 +88,14 @@ private:
     Viewport viewport_;
     int drawableW_ = 0, drawableH_ = 0;
     bool mouseDown_ = false;
-    uint64_t lastFrame_ = 0;
-    int framesShown_ = 0;
+    struct RunState;
+    std::unique_ptr<RunState> run_;  // while a run of the frame loop is going
+    // The last frame of a run: the stats are finished (and printed when asked). Returns false.
+    bool endRun();
     int exitCode_ = 0;
     bool sdlStarted_ = false;
+    bool paced_ = true, reportStats_ = false;
+    FrameStats stats_;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "sim/BattleSimulation.h"
 #include "common/HCSVFile.h"
 #include "profile/UserInfo.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
@@ -38,6 +39,8 @@ TEST_F(BattleE2ETest, BotClearsEveryStoryLevel) {
         ++levels;
         // One profile for the whole run, as in one session of play.
         director()->reset();
+        // Each level draws from its own seed, so what the road draws on one level cannot change the next.
+        eng::Random::instance().seed(level * 7 + 1);
         BattleSimulation sim;
         BattleStart start;
         start.level = level;

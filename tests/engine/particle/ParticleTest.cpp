@@ -138,6 +138,7 @@ TEST_F(ParticleTest, MalformedPlistsFailWithAReason) {
         {"garbled number", plist({{"angle", "<real>12abc</real>"}}), "not a number"},
         {"infinite number", plist({{"gravityx", "<real>1e999</real>"}}), "usable number"},
         {"bad blend factor", plist({{"blendFuncSource", "<integer>5</integer>"}}), "blend factor"},
+        {"negative blend factor", plist({{"blendFuncDestination", "<integer>-1</integer>"}}), "blend factor"},
         {"key without value", "<plist><dict><key>maxParticles</key></dict></plist>", "no value"},
         {"value without key", "<plist><dict><real>1</real></dict></plist>", "<key>"},
         {"texture name not a string", plist({{"textureFileName", "<real>1</real>"}}), "not a string"},

@@ -1,7 +1,11 @@
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +21,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Root writes through file modes; while this lives the process obeys them like any player's would.
+class ObeyFileModes {
+public:
+    ObeyFileModes() {
+        if (geteuid() != 0) return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~ObeyFileModes() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    bool active() const { return geteuid() != 0 || dropped_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class KeyValueStoreTest : public testing_support::EngineTest {
 protected:
     std::string dbPath() const { return dataDir + "/profile.sqlite"; }
@@ -30,10 +61,34 @@ protected:
         return n;
     }
 
+    std::string damagedCopyPath() const {
+        for (auto& e : fs::directory_iterator(dataDir))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos &&
+                e.path().filename().string().find("-wal") == std::string::npos)
+                return e.path().string();
+        return {};
+    }
+
     void writeSample(KeyValueStore* s) {
         for (int i = 0; i < 2000; ++i) s->setIntegerForKey("level" + std::to_string(i), i * 7);
         s->setStringForKey("nickname", "player_1");
         s->flush();
+    }
+
+    // A store written by this code and closed cleanly.
+    void writeSampleFile() {
+        writeSample(KeyValueStore::openAt(dbPath()));
+        KeyValueStore::close();
+    }
+
+    bool holdsSample(KeyValueStore* s) {
+        return s->getIntegerForKey("level3", -1) == 21 && s->getStringForKey("nickname", "") == "player_1";
+    }
+
+    void clearDataDir() {
+        KeyValueStore::close();
+        for (auto& e : fs::directory_iterator(dataDir)) fs::remove_all(e.path());
+        logLines.clear();
     }
 };
 
@@ -214,6 +269,163 @@ TEST_F(KeyValueStoreTest, TheSharedStoreFollowsTheWritableDirectory) {
 
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey("level", 0), 12);
+}
+
+TEST_F(KeyValueStoreTest, AHeaderThatForbidsWritingIsSetAsideAndItsValuesCarriedOver) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<long, char>> bytes;  // offset, new value
+        bool setAside, valuesKept;
+    } cases[] = {
+        {"write version from the future", {{18, 3}}, true, true},
+        {"read version from the future", {{19, 3}}, true, false},
+        {"rollback journal versions", {{18, 1}, {19, 1}}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDataDir();
+        writeSampleFile();
+        {
+            std::fstream f(dbPath(), std::ios::binary | std::ios::in | std::ios::out);
+            for (auto [offset, value] : c.bytes) {
+                f.seekp(offset);
+                f.put(value);
+            }
+        }
+        KeyValueStore* s = KeyValueStore::openAt(dbPath());
+        EXPECT_EQ(holdsSample(s), c.valuesKept);
+        EXPECT_EQ(damagedCopies(), c.setAside ? 1 : 0);
+        EXPECT_EQ(logged("moved to"), c.setAside);
+        s->setIntegerForKey("level", 5);
+        EXPECT_TRUE(s->flush());
+        KeyValueStore::close();
+        s = KeyValueStore::openAt(dbPath());
+        EXPECT_EQ(s->getIntegerForKey("level", 0), 5);
+        EXPECT_EQ(holdsSample(s), c.valuesKept);
+    }
+}
+
+TEST_F(KeyValueStoreTest, ARefusedDatabaseIsSetAsideByteForByte) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string before = readBytes(dbPath());
+
+    KeyValueStore::openAt(dbPath())->setIntegerForKey("level", 2);
+    EXPECT_TRUE(logged("not a key-value store"));
+    ASSERT_EQ(damagedCopies(), 1);
+    EXPECT_EQ(readBytes(damagedCopyPath()), before);
+}
+
+TEST_F(KeyValueStoreTest, TwoCopiesStartedTogetherNeverSetTheHealthyFileAside) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        clearDataDir();
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                char c;
+                if (read(go[0], &c, 1) != 1) _exit(9);
+                KeyValueStore* s = KeyValueStore::openAt(dbPath());
+                s->setIntegerForKey("copy" + std::to_string(i), 1);
+                const bool saved = s->flush() && s->persistent();
+                KeyValueStore::close();
+                _exit(saved ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        close(go[0]);
+        close(go[1]);
+        std::vector<std::string> savedKeys;
+        for (int i = 0; i < 2; ++i) {
+            int status = 0;
+            ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_LE(WEXITSTATUS(status), 1);
+            if (WEXITSTATUS(status) == 0) savedKeys.push_back("copy" + std::to_string(i));
+        }
+        EXPECT_FALSE(savedKeys.empty());
+        EXPECT_EQ(damagedCopies(), 0);
+        KeyValueStore* s = KeyValueStore::openAt(dbPath());
+        for (const std::string& key : savedKeys) EXPECT_EQ(s->getIntegerForKey(key, 0), 1) << key;
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenKeepsItsValuesAndTheSessionsInMemory) {
+    const struct {
+        const char* name;
+        std::function<void()> lock, unlock;
+    } cases[] = {
+        {"read-only file", [&] { fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::group_read); },
+         [&] { fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write); }},
+        {"shared-memory index replaced by a directory", [&] { fs::create_directory(dbPath() + "-shm"); },
+         [&] { fs::remove(dbPath() + "-shm"); }},
+        {"read-only directory", [&] { fs::permissions(dataDir, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(dataDir, fs::perms::owner_all); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDataDir();
+        writeSampleFile();
+        const std::string before = readBytes(dbPath());
+        {
+            ObeyFileModes obey;
+            ASSERT_TRUE(obey.active());
+            c.lock();
+            KeyValueStore* s = KeyValueStore::openAt(dbPath());
+            EXPECT_TRUE(holdsSample(s));
+            EXPECT_FALSE(s->persistent());
+            EXPECT_TRUE(logged("keeping values in memory only"));
+            s->setIntegerForKey("level3", 99);
+            EXPECT_FALSE(s->flush());
+            EXPECT_EQ(s->getIntegerForKey("level3", 0), 99);
+            KeyValueStore::close();
+            c.unlock();
+        }
+        EXPECT_EQ(damagedCopies(), 0);
+        EXPECT_EQ(readBytes(dbPath()), before);
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFailedCommitKeepsTheValuesAndSavesThemAtTheNextFlush) {
+    writeSampleFile();
+    KeyValueStore* s = KeyValueStore::openAt(dbPath());
+    ASSERT_TRUE(s->persistent());
+    // No file may grow past its present size: the journal cannot take the commit, as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = fs::file_size(dbPath());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const std::string big(200000, 'z');
+    s->setStringForKey("record", big);
+    s->setIntegerForKey("level3", 77);
+    const bool firstFlush = s->flush();
+    const bool secondFlush = s->flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(firstFlush);
+    EXPECT_FALSE(secondFlush);
+    EXPECT_EQ(s->getStringForKey("record", ""), big);
+    EXPECT_EQ(s->getIntegerForKey("level3", 0), 77);
+    int complaints = 0;
+    for (const std::string& line : logLines) complaints += line.find("stay in memory") != std::string::npos;
+    EXPECT_EQ(complaints, 1) << "said once, not at every flush";
+
+    EXPECT_TRUE(s->flush());
+    KeyValueStore::close();
+    s = KeyValueStore::openAt(dbPath());
+    EXPECT_EQ(s->getStringForKey("record", ""), big);
+    EXPECT_EQ(s->getIntegerForKey("level3", 0), 77);
+    EXPECT_EQ(damagedCopies(), 0);
 }
 
 }  // namespace

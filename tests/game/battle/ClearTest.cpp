@@ -152,3 +152,42 @@ TEST_F(ClearTest, CeilingSearchKeepsWhatHangsAndDropsIslands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClearTest, FallenBubblesScoreOnceWhenTheLiftMovesTheCeilingRow) {
+    // The same shot (4 cleared, 1 fallen, combo 2) on a board of three rows and on one of five, where the
+    // lift after a clear can bring the ceiling row down.
+    for (int rows : {3, 5}) {
+        SCOPED_TRACE(rows);
+        std::vector<std::string> board = {"RR....GGGG", ".R....GGGG", "..B...GGGG", "......GGGG", "......GGGG"};
+        board.resize(rows);
+        ASSERT_TRUE(startBattle(board));
+        ASSERT_TRUE(waitReady());
+        // Lift the board until the ceiling sits 3 px above the border between rows 0 and 1, so that
+        // the lift of 6 after the clear moves the ceiling row down.
+        const double h = battle->m_allBubbleNode->getContentSize().height;
+        const float target = static_cast<float>(h - 35 - 0.5 * grid::ROW_HEIGHT + 15 + 3);
+        const float top = battle->m_allBubbleNode->convertToNodeSpace({0, battle->boardTopWorldY()}).y;
+        battle->m_allBubbleNode->setPositionY(battle->m_allBubbleNode->getPositionY() + top - target);
+        battle->m_isMoving = false;
+        battle->m_headY = target;
+        ASSERT_EQ(battle->m_linkRow, 0);
+        events.clear();
+        battle->m_combo = 1;  // this shot makes it 2: the fallen bubble counts twice, within the shot
+        const double before = battle->m_score;
+        ASSERT_TRUE(shootAt(TYPE_RED, {1, 0}));
+        int points = 0, fallen = 0;
+        for (const BattleEvent& e : events) {
+            if (e.kind == BattleEvent::Scored) points += e.value;
+            if (e.kind == BattleEvent::Fallen) fallen += e.value;
+        }
+        EXPECT_EQ(fallen, 1);
+        EXPECT_EQ(points, 1000);
+        EXPECT_EQ(battle->m_score - before, 1000);
+        director()->reset();
+        UserInfo::resetShared();
+    }
+}
+
+}  // namespace

@@ -1,4 +1,7 @@
 // Formation cells on the board: the cell codes, the zombie codes drawn from the colours, bad files.
+#include <cmath>
+#include <fstream>
+
 #include "support/BattleFixture.h"
 #include "engine/layout/LayoutReader.h"
 #include "battle/MainGameLayerLoader.h"
@@ -46,6 +49,48 @@ TEST_F(FormationTest, ZombieCodesCountSixCellsPerZombieRedRoundedUp) {
 TEST_F(FormationTest, ThreeRedCellsStillGiveOneZombie) {
     ASSERT_TRUE(startBattle({"RRR.......", "..B......."}, false));
     EXPECT_EQ(battle->m_zoomCodes, std::vector<int>{100});
+}
+
+TEST_F(FormationTest, AFormationFillingTheWholeBoardLeavesARowForTheShot) {
+    ASSERT_TRUE(startBattle(std::vector<std::string>(100, "YPYPYPYPYP")));
+    EXPECT_EQ(battle->m_zhenlieRows, 98);
+    ASSERT_TRUE(waitReady());
+    const auto occupied = [&] {
+        int n = 0;
+        for (const auto& row : battle->m_board)
+            for (BoardBubbles* b : row) n += b != nullptr;
+        return n;
+    };
+    const int before = occupied();
+    setReady(TYPE_BLUE);  // no blue on the board: nothing can clear
+    fireAngle(90);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(occupied(), before + 1) << "the shot found a cell";
+}
+
+TEST_F(FormationTest, ScoreFactorsThatAreNotFiniteOrInRangeGiveTheDefaults) {
+    const std::array<float, 4> defaults{0.4f, 0.6f, 1.0f, 1.2f};
+    const struct {
+        const char* factors;
+        bool accepted;
+    } cases[] = {
+        {"0.5 0.7 1.1 1.3", true},  {"nan 0.6 1 1.2", false},   {"0.4 0.6 1 inf", false},
+        {"0.4 0.6 1 1e39", false},  {"0.4 0.6 1 5e30", false},  {"-0.4 0.6 1 1.2", false},
+        {"0.4 0.6 1 0", false},     {"0.4 0.6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factors);
+        std::ofstream(dataDir + "/zoomModel.csv") << "0,30,0," << c.factors << "\n";
+        logLines.clear();
+        ASSERT_TRUE(startBattle({"RRYYBBGGPP"}));
+        if (c.accepted) {
+            EXPECT_FLOAT_EQ(battle->m_thresholds[3], 1.3f);
+        } else {
+            EXPECT_EQ(battle->m_thresholds, defaults);
+            EXPECT_TRUE(logged("bad score factors"));
+        }
+        EXPECT_TRUE(std::isfinite(battle->m_maxScore));
+    }
 }
 
 TEST_F(FormationTest, ALayoutWithoutTheBoardNodesIsRefusedQuietly) {

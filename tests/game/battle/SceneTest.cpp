@@ -181,6 +181,7 @@ namespace {
 TEST_F(SceneTest, ALandedShotIsResolvedUnderABlockingLayer) {
     ASSERT_TRUE(startBattle({"RRBBYYGGPP", "YYGGPPRRBB"}));
     ASSERT_TRUE(waitReady());
+    setReady(TYPE_PURPLE);  // straight up it meets the purple pair: a group to resolve
     touchDown(band());
     touchUp(band());
     for (int i = 0; i < 60 && battle->m_isFlying; ++i) frames(1);

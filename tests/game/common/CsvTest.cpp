@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 
 #include "common/HCSVFile.h"
@@ -130,15 +131,34 @@ TEST_F(CsvFileTest, FormationRowsDecideBoardAndLauncherList) {
     EXPECT_TRUE(logged("f2: 1 empty board field"));
 }
 
-TEST_F(CsvFileTest, FormationBeyondHundredRowsIsCut) {
+TEST_F(CsvFileTest, FormationBeyondNinetyNineRowsIsCut) {
     std::string text;
     for (int i = 0; i < 1234; ++i) text += (i ? "," : "") + std::to_string(i % 6 + 1);
     writeAsset("tall.csv", text);
     std::vector<int> cells, serve;
     ASSERT_TRUE(ParseXML().parseCSVFromBubbleData("tall", cells, serve));
     EXPECT_EQ(cells.size(), static_cast<std::size_t>(ParseXML::kMaxCells));
-    EXPECT_EQ(cells.back(), 999 % 6 + 1);
-    EXPECT_TRUE(logged("beyond row 99"));
+    EXPECT_EQ(cells.back(), 979 % 6 + 1);
+    EXPECT_TRUE(logged("only the first 98 rows are kept"));
+}
+
+TEST_F(CsvFileTest, ATableOverTheSizeCapIsRefusedWithALogLine) {
+    HCSVFile csv(nullptr, ",");
+    EXPECT_FALSE(csv.parseText(std::string(HCSVFile::kMaxBytes + 1, '7')));
+    EXPECT_EQ(csv.getRowNum(), 0);
+    EXPECT_TRUE(logged("more than the"));
+
+    // A file is refused by its size, before it is read.
+    writeAsset("huge.csv", "");
+    std::filesystem::resize_file(dataDir + "/huge.csv", HCSVFile::kMaxBytes + 1);
+    logLines.clear();
+    EXPECT_EQ(csv.openFile("huge.csv"), 0);
+    EXPECT_TRUE(logged("huge.csv has"));
+
+    std::string atCap(HCSVFile::kMaxBytes, '1');
+    atCap[1] = ',';
+    EXPECT_TRUE(csv.parseText(atCap));
+    EXPECT_EQ(csv.getColsByRows(0), 2);
 }
 
 TEST_F(CsvFileTest, MissingFormationGivesAnEmptyBoard) {

@@ -65,6 +65,28 @@ TEST_F(MaskTest, TouchesInsideTheHolesPassAndTheRestAreSwallowed) {
     EXPECT_EQ(passed({{320, 700}}), 1) << "gone with the mask";
 }
 
+TEST_F(MaskTest, AButtonOverTheMaskTakesItsTapAndMayCloseTheMask) {
+    auto* mask = zhezhaoLayer::createZheZhaoLayer({320, 480}, 0.6f, 32);
+    eng::Sprite* skip = eng::Sprite::createWithSpriteFrame(AllBubbles::getSpriteFrame("tiaoguo.png", "loginUI.plist"));
+    skip->setPosition({560, 240});
+    scene->addChild(skip, 500);
+    int taps = 0;
+    mask->addButton(skip, [&] {
+        ++taps;
+        mask->removeFromParent();
+        skip->removeFromParent();
+    });
+    scene->addChild(mask, 1);
+    frames(1);
+    touchDown({560, 240});
+    touchUp({320, 700});  // released elsewhere: no tap
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(passed({{560, 240}}), 0) << "the tap is the mask's, not the screen's below";
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(mask->getParent(), nullptr);
+    EXPECT_EQ(passed({{320, 700}}), 1);
+}
+
 TEST_F(MaskTest, ScaleZeroLeavesNoHoleAndTheRaisedHoleMoves) {
     auto* closed = zhezhaoLayer::createZheZhaoLayer({320, 480}, 0, 11);
     scene->addChild(closed, 1);

@@ -1,0 +1,32 @@
+#pragma once
+// Small building blocks the economy screens share: pictures with their sheet, buttons, the
+// pop-in of a dialog, and the running scene's screens by tag.
+#include <functional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/core/Node.h"
+
+namespace eng {
+class ControlButton;
+class Sprite;
+}  // namespace eng
+
+namespace shopui {
+
+// The frame, loading `sheet` first when no loaded sheet has it; a picture file of that name when
+// neither has it (the placeholder shows when the file is missing too).
+eng::Sprite* frameSprite(const std::string& frame, const std::string& sheet = "");
+// A nine-slice button of the frame at the preferred size, calling onTap on touch-up-inside.
+eng::ControlButton* button(const std::string& frame, eng::Size size, int priority, std::function<void()> onTap,
+                           const std::string& sheet = "");
+// 0.3 -> `peak` over 0.17 s -> `rest` over 0.13 s: how dialogs and screens open.
+void popIn(eng::Node* node, float peak = 1.2f, float rest = 1.0f);
+void playEffect(const std::string& file);
+// The running scene's child with the tag, or null.
+eng::Node* sceneChild(int tag);
+// Shows the opener's screen again after a dialog leaves (enter layer > 0 and hidden); for the main
+// menu (2) its panel 4001 pops back in.
+void showEnterLayer(int enterLayer);
+
+}  // namespace shopui

@@ -1,0 +1,90 @@
+// Idle frames: with unchanged frames skipped, what reaches the back-end is exactly the frames whose
+// drawing changed; and the frame pacer's schedule on a fake clock.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/action/Actions.h"
+#include "engine/core/FramePacer.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Texture2D.h"
+#include "engine/sprite/Sprite.h"
+
+using namespace eng;
+
+namespace {
+
+Image solid(uint8_t r) {
+    Image img;
+    img.width = img.height = 4;
+    img.rgba.assign(4 * 4 * 4, r);
+    return img;
+}
+
+}  // namespace
+
+class IdleFrameTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        recorder.setSkipUnchangedFrames(true);
+        texture = Texture2D::createWithImage(solid(200));
+        sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(100, 100);
+        drawFrameWith(sprite);
+    }
+    // Back-end frames among the next n.
+    int drawnOf(int n) {
+        int before = recorder.frames();
+        frames(n);
+        return recorder.frames() - before;
+    }
+    Texture2D* texture = nullptr;
+    Sprite* sprite = nullptr;
+};
+
+TEST_F(IdleFrameTest, AStillScreenIsDrawnOnceAndAMovingOneEveryFrame) {
+    EXPECT_EQ(drawnOf(30), 0) << "nothing changed since the first frame";
+    EXPECT_FALSE(recorder.lastFrameDrawn());
+
+    sprite->runAction(MoveBy::create(1.f, {100, 0}));
+    EXPECT_EQ(drawnOf(30), 29) << "every frame but the action's first (which applies its start)";
+
+    frames(60);  // the move is over
+    EXPECT_EQ(drawnOf(30), 0);
+
+    // Changes that no setter of the node reports still show: new pixels, a hidden node, a forced frame.
+    texture->updateImage(solid(90));
+    EXPECT_EQ(drawnOf(5), 1);
+    sprite->setVisible(false);
+    EXPECT_EQ(drawnOf(5), 1);
+    recorder.forceNextFrame();
+    EXPECT_EQ(drawnOf(5), 1);
+}
+
+TEST_F(IdleFrameTest, FillIsCountedWhetherOrNotTheFrameIsDrawn) {
+    frames(1);
+    EXPECT_DOUBLE_EQ(recorder.pointsFilledLastFrame(), 16.0);  // one 4 x 4 sprite
+    sprite->setScale(2.f);
+    frames(1);
+    EXPECT_DOUBLE_EQ(recorder.pointsFilledLastFrame(), 64.0);
+}
+
+TEST(FramePacer, KeepsDeadlinesAndNeverBurstsAfterALateFrame) {
+    const double i = 1.0 / 60;
+    FramePacer pacer(i);
+    double t = pacer.nextStart(10.0);
+    EXPECT_DOUBLE_EQ(t, 10.0);
+    // Frames that take a quarter of the interval start exactly one interval apart: no drift.
+    for (int k = 1; k <= 600; ++k) {
+        t = pacer.nextStart(t + i / 4);
+        EXPECT_NEAR(t, 10.0 + k * i, 1e-9);
+    }
+    // A frame that takes three intervals: the next starts at once, the one after a full interval later.
+    const double lateEnd = t + 3 * i;
+    const double next = pacer.nextStart(lateEnd);
+    EXPECT_DOUBLE_EQ(next, lateEnd);
+    EXPECT_NEAR(pacer.nextStart(next + i / 4), next + i, 1e-9);
+    // After a pause the schedule starts again from the moment the loop resumes.
+    pacer.reset();
+    EXPECT_DOUBLE_EQ(pacer.nextStart(100.0), 100.0);
+}
