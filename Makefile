@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play play-java test test-dev test-asan bench fuzz clean
+.PHONY: deps build play play-java test test-dev test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,8 +38,17 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(NO_LEAK_CHECK_TESTS)'
 
-# The sanitizer run goes first so the last lines printed are the main suite's count.
-test: test-asan test-dev
+# Test programs that start threads (label "threads", THREADED_TEST_DIRS in tests/CMakeLists.txt) under
+# ThreadSanitizer: only those are built, and any report fails the run.
+TSAN_OPTIONS_ALL := halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp
+
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target threaded_tests
+	TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --timeout 600 -L threads
+
+# The sanitizer runs go first so the last lines printed are the main suite's count.
+test: test-asan test-tsan test-dev
 
 bench: deps
 	cmake --preset release >/dev/null

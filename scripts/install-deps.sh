@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config make
+  cmake ninja-build g++ libtsan2 pkg-config make
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev fonts-wqy-microhei
   libjsoncpp-dev libtinyxml2-dev libpng-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev

@@ -288,6 +288,12 @@ void MainGameLayer::update(float dt) {
         scanFirstSightHints();
     }
     if (m_isOver) return;
+    // A long clearing chain can hand the key over after its settle has run: take it once the
+    // queues are empty.
+    if (m_hasKeyPending && clearVec.empty() && fallVec.empty()) {
+        m_hasKeyPending = false;
+        m_hasKey = true;
+    }
     if (m_hasKey) {
         unscheduleUpdate();
         scheduleOnce([this](float) { headNodeRunSkill(); }, "keySkill", 1.5f);

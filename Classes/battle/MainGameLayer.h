@@ -7,6 +7,7 @@
 //   MainGameLayerFlight.cpp    sight line, firing, flight, collisions and snapping
 //   MainGameLayerClear.cpp     matching, clearing, falling, scoring and settling
 //   MainGameLayerAdvance.cpp   whole-row moves, creep, refill and the end line
+//   MainGameLayerModes.cpp     targets, limits, stars, the start countdown and the win counts
 //   MainGameLayerActors.cpp    the road: hero and car, zombie spawner, road scroll, HP and fuel bars
 //   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
@@ -211,6 +212,50 @@ public:
     void lowHpAni(eng::Ref*);
     void headNodeRunSkill();
 
+    // --- modes: targets, limits, stars, counters --------------------------------------------
+    static constexpr int kTagCountLabel = 404;   // steps or clock in the header
+    static constexpr int kTagStarMark = 401;     // + 0..2 on the star bar
+    static constexpr int kTagWinDim = 302;       // the dim of a win count (the shot block is 301)
+    static constexpr int kTagCountdown = 100;
+    // Stars of a score against the four factors (0..3; t4 only scales the bar).
+    static int starsForScore(double score, const std::array<float, 4>& factors);
+    void initGeneralModel();
+    void initStepMode();
+    void initTimeModel();
+    void initColorModel();
+    void updateStars();
+    // After every settled shot: stars, then the step model's win or its last step.
+    void modelsAfterShot();
+    // The frame loop's step win test; true while a step win count runs.
+    bool stepModelDone();
+    // A coloured bubble left the board: true when its colour still needs bubbles, which it then
+    // takes (the bubble flies to the target frame); targetBubbleArrived when it gets there.
+    bool takeColourTarget(int colour);
+    void targetBubbleArrived(int colour);
+    bool targetsDone() const;
+    int targetLeft(int colour) const { return colour >= 1 && colour <= 6 ? m_targetLeft[colour] : 0; }
+    void playZoomReadyAni();
+    void zoomReadyBgMove(float dt);
+    void playDaoshu();
+    void stepModelWin();
+    void stepModelWinFun();
+    void stepModelWinFun2(eng::Vec2 at);
+    void timeModelUpdate(float dt);
+    void timeModelWin();
+    void timeModelWinFun();
+    void timeModelWinFun2(eng::Vec2 at);
+    void colorModelWin();
+    // The road moved the car on by step (chase and endless).
+    void addDistance(float step);
+    int stepsLeft() const { return m_stepLimit - std::max(0, m_shotCount - 2); }
+    std::array<int, 7> m_targetLeft{};  // bubbles still needed, by colour
+    bool m_stepTargetDone = false, m_timeTargetDone = false, m_colorTargetDone = false;
+    int m_leftStep = 0;
+    bool m_stepWarned = false, m_step10Warned = false, m_timeWarned = false;
+    bool m_winCountStarted = false;  // a step or time bonus count runs
+    bool m_colorWinStarted = false;  // the end of the chase road was reached with the goal met
+    bool m_chaseEndFailed = false;   // ... or without it (lost once there)
+    int m_zoomReadyTime = 20;
     // --- road: hero, zombies, ammunition ------------------------------------------------------
     // Hero and car (MainGameLayerActors.cpp).
     void createHero();
@@ -319,6 +364,8 @@ public:
     // in between.
     void afterOutcomeDelay(float delay, const std::string& key, std::function<void()> fn);
     int outcomeEpoch() const { return m_outcomeEpoch; }
+    bool isWon() const { return m_won; }
+    bool m_won = false;
     int m_starNum = 0;
     float m_battleMoney = 0;  // coins picked up in this battle
     float m_distance = 0;     // metres driven (chase and endless)
@@ -590,7 +637,6 @@ private:
     void removeHero();
     void startModel();
     void afterScore();
-    bool stepModelDone();
     void stepWarning(int shotsLeft);
     void playEffect(const std::string& file);
     void attachTrail(BoardBubbles* shot);
@@ -610,6 +656,16 @@ private:
     void offerItemPurchase(int goodsId);
     void reportItemUse(int goodsId, const char* code);
     void tanchuJiesuoDao();
+
+    // Mode pieces.
+    void showTimeLeft();
+    void showCatSpeech(const std::string& text, const std::string& picture, eng::Vec2 at);
+    void startWinCount(const std::string& name);
+    eng::Node* addBonusBubbleFly(eng::Node* flyer, eng::Vec2 from, float spreadY, std::function<void(eng::Vec2)> done);
+    void dimGround(int tag);
+    eng::Node* m_starBar = nullptr;
+    eng::Node* m_timeLabel = nullptr;
+    eng::Node* m_modeLabel = nullptr;
 
     // Outcome pieces that wait for the actors (hero, car, zombies, bullets in flight).
     float heroHp() const;

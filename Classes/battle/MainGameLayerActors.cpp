@@ -125,7 +125,7 @@ void MainGameLayer::reviveRoad() {
 
 void MainGameLayer::roadMove(float) {
     const float step = m_hero ? m_hero->getSpeed() : 0.f;
-    m_distance += step;
+    addDistance(step);
     if (m_playModel == kModeCounter && m_hero) setBarShare(m_powerbg, "powerFill", m_hero->getPower() / 10.f);
     eng::Node* a = m_roadTiles[0];
     eng::Node* b = m_roadTiles[1];

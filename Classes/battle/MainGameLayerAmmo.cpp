@@ -49,10 +49,7 @@ void MainGameLayer::handOverBubble(BoardBubbles* b) {
         return;
     }
     if (bubble::isColor(type) && bubble::isPlainSkill(skill)) {
-        bool toTarget = false;
-        if (m_playModel == kModeStory)
-            for (const STEPMAP& t : m_targetVec)
-                if (t.type == type && m_colourTaken[type] <= t.num) toTarget = true;
+        const bool toTarget = takeColourTarget(type);
         moveBulletToCar(b, toTarget, toTarget ? 4000 + type : 0);
         return;
     }
@@ -594,18 +591,3 @@ void MainGameLayer::setRoadImage(const std::string& file) {
         }
 }
 
-// --- hand-overs to the modes and the outcome -------------------------------------------------
-
-void MainGameLayer::colourTargetArrived(int colour) { eng::log("colour target %d: one more arrived", colour); }
-
-bool MainGameLayer::openKeyChest() { return false; }
-
-void MainGameLayer::finishByKey() {
-    // Stars by the score bar: one star per factor of the first three reached.
-    int stars = 0;
-    for (int i = 0; i < 3; ++i)
-        if (m_score >= m_thresholds[i] * 10000) stars = i + 1;
-    m_starNum = std::max(m_starNum, stars);
-    if (m_starNum >= 1) gameWin();
-    else loseBy(LossReason::NoStar);
-}

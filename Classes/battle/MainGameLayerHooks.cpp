@@ -69,7 +69,6 @@ void MainGameLayer::startBattleMusic() {
     if (!user->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
-void MainGameLayer::startModel() {}
 
 void MainGameLayer::gameLoading() {
     m_canTouch = false;
@@ -179,23 +178,13 @@ void MainGameLayer::removeTargetDes() {
         panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
                                                eng::CallFunc::create([this, panel]() {
                                                    panel->removeFromParent();
-                                                   gameCountDownOver();
+                                                   playZoomReadyAni();
                                                })));
         return;
     }
-    gameCountDownOver();
+    playZoomReadyAni();
 }
 
-void MainGameLayer::gameCountDownOver() {
-    m_canTouch = true;
-    removeChildByTag(kTagLoadingCover);
-    removeChildByTag(kTagDescPanel);
-    setPassEnabled(true);
-    m_isMoving = true;
-    scheduleUpdate();
-    startRoad();
-    setTouchEnabled(true);
-}
 
 void MainGameLayer::buildItemBar() {
     if (!m_skillNode || m_itemBar) return;
@@ -258,14 +247,12 @@ void MainGameLayer::afterScore() {
         m_hasKeyPending = false;
         m_hasKey = true;
     }
+    modelsAfterShot();
 }
 
-bool MainGameLayer::stepModelDone() { return false; }
-void MainGameLayer::stepWarning(int) {}
 void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
-void MainGameLayer::killZoomNumChange(eng::Ref*) {}
 void MainGameLayer::offerItemPurchase(int goodsId) {
     // The purchase dialogs of the shop come here; until then the battle stays as it is.
     m_pendingGoods = goodsId;

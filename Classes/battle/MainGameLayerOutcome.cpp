@@ -51,6 +51,7 @@ void MainGameLayer::afterOutcomeDelay(float delay, const std::string& key, std::
 void MainGameLayer::gameWin() {
     if (m_isOver) return;
     m_isOver = true;
+    m_won = true;
     ++m_outcomeEpoch;
     m_isMoving = false;
     m_canTouch = false;

@@ -165,7 +165,7 @@ void BubbleHeadNodeLayer::buyButton(Ref* sender, ControlEvent) {
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getGameLevel() < 3) return;
     // Leaving a screen in the middle of a real-money purchase would lose what it is waiting for.
-    if (user->m_paying) {
+    if (user->hasPendingPurchase()) {
         log("header: a purchase is in flight, the screens stay");
         return;
     }

@@ -46,8 +46,7 @@ BubbleBagLayer* BubbleBagLayer::create() {
 BubbleBagLayer* BubbleBagLayer::createBubbleBagLayer() {
     auto* lib = eng::LoaderRegistry::getInstance();
     if (!lib->hasLoader(kClassName)) lib->registerClass<BubbleBagLayer>(kClassName);
-    auto* cache = eng::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"loginUI.plist", "newShopUI.plist", "shezhi.plist"}) cache->addSpriteFramesWithFile(sheet);
+    shopui::loadScreenSheets();
     eng::LayoutReader reader;
     auto* bag = dynamic_cast<BubbleBagLayer*>(reader.readNodeGraphFromFile("BubbleBagLayer.ccbi"));
     if (!bag) eng::logError("BubbleBagLayer.ccbi did not give a bag");
@@ -253,7 +252,7 @@ std::string BubbleBagLayer::lockMessage(int id) {
     }
 }
 
-void BubbleBagLayer::gotoUnlock(int id) { links::showOneButtonDialog(this, lockMessage(id)); }
+void BubbleBagLayer::gotoUnlock(int id) { shoplinks::showOneButtonDialog(this, lockMessage(id)); }
 
 void BubbleBagLayer::callToGameVec(GoodData* tile) {
     if (tile->m_isLocked) {
@@ -268,16 +267,16 @@ void BubbleBagLayer::callToGameVec(GoodData* tile) {
     }
     const int mode = playMode();
     if (m_chosenIds.size() >= kMaxKinds) {
-        links::showOneButtonDialog(this, "每次游戏最多带入4种道具");
+        shoplinks::showOneButtonDialog(this, "每次游戏最多带入4种道具");
     } else if (mode == MainGameLayer::kModeCounter && (id == 11 || id == 13 || id == 14)) {
-        links::showOneButtonDialog(this, "反击模式下，无法使用此道具");
+        shoplinks::showOneButtonDialog(this, "反击模式下，无法使用此道具");
     } else if (mode == MainGameLayer::kModeEndless && id == 9) {
-        links::showOneButtonDialog(this, "无尽模式下，无法使用此道具");
+        shoplinks::showOneButtonDialog(this, "无尽模式下，无法使用此道具");
     } else {
         tile->setChoseToGame();
         m_chosenIds.push_back(id);
         if (tile->getBagNum() < 1)
-            links::showTwoButtonDialog(this, "道具不足，现在购买？", [this] { gotoShopBuyDaoju(); });
+            shoplinks::showTwoButtonDialog(this, "道具不足，现在购买？", [this] { gotoShopBuyDaoju(); });
     }
 }
 
@@ -286,12 +285,12 @@ void BubbleBagLayer::useHPdaoju(GoodData* tile) {
     const int amount = GoodData::staminaOf(tile->m_id);
     if (tile->getBagNum() < 1) {
         shopui::playEffect("button.mp3");
-        links::showTwoButtonDialog(this, "没有道具了，是否去商店购买？", [this] { gotoShopBuyDaoju(); });
+        shoplinks::showTwoButtonDialog(this, "没有道具了，是否去商店购买？", [this] { gotoShopBuyDaoju(); });
         return;
     }
     if (user->getGameHp() + amount > UserInfo::kMaxGameHp) {
         shopui::playEffect("button.mp3");
-        links::showOneButtonDialog(this, "最大血量为120,不能再\n添加了！");
+        shoplinks::showOneButtonDialog(this, "最大血量为120,不能再\n添加了！");
         return;
     }
     {
@@ -301,7 +300,7 @@ void BubbleBagLayer::useHPdaoju(GoodData* tile) {
     }
     shopui::playEffect("use_hp.mp3");
     tile->refreshBagCount();
-    links::sendSpendReport(8, "UseItem", GoodData::useCode(tile->m_id), "1", "");
+    shoplinks::sendSpendReport(8, "UseItem", GoodData::useCode(tile->m_id), "1", "");
     eng::Sprite* flyer = shopui::frameSprite("tili.png");
     flyer->setPosition(convertToNodeSpace(tile->getWorldPosition()));
     addChild(flyer, 2);
@@ -318,7 +317,7 @@ void BubbleBagLayer::callToNewShop(GoodData* tile) {
         gotoUnlock(tile->m_id);
         return;
     }
-    links::showTwoButtonDialog(this, "是否去商店购买更多？", [this] { gotoShopBuyDaoju(); });
+    shoplinks::showTwoButtonDialog(this, "是否去商店购买更多？", [this] { gotoShopBuyDaoju(); });
 }
 
 void BubbleBagLayer::gotoShopBuyDaoju() {
@@ -371,11 +370,11 @@ void BubbleBagLayer::backBtnCall() {
 void BubbleBagLayer::startMenuCall() {
     UserInfo* user = UserInfo::shardUserInfo();
     if (user->getSaveStage() == 3) {
-        links::sendSpendReport(13, "首次进入战斗", "", "", "");
+        shoplinks::sendSpendReport(13, "首次进入战斗", "", "", "");
         user->setSaveStage(4);
     }
     if (user->getGameHp() < kStartStamina) {
-        links::openNoStaminaDialog(kTag);
+        shoplinks::openNoStaminaDialog(kTag);
         setVisible(false);
         return;
     }

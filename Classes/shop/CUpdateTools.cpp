@@ -11,12 +11,13 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "profile/UserInfo.h"
 #include "shop/EconomyLinks.h"
+#include "shop/ShopUi.h"
 
 // --- CUpdateTools ---------------------------------------------------------------------------------
 
-void CUpdateTools::updateMoneyDisplay(float) { links::refreshHeaderMoney(); }
+void CUpdateTools::updateMoneyDisplay(float) { shoplinks::refreshHeaderMoney(); }
 
-void CUpdateTools::updateZuanDisplay(float) { links::refreshHeaderMoney(); }
+void CUpdateTools::updateZuanDisplay(float) { shoplinks::refreshHeaderMoney(); }
 
 void CUpdateTools::createMessageBox(eng::Node* layer, const std::string& text) {
     if (!layer || layer->getChildByTag(kTagMessage)) return;
@@ -77,6 +78,7 @@ CUpdateOK* CUpdateOK::create() {
 CUpdateOK* CUpdateOK::createUpdateOKLayer(const std::string& description, const std::string& title) {
     auto* lib = eng::LoaderRegistry::getInstance();
     if (!lib->hasLoader(kClassName)) lib->registerClass<CUpdateOK>(kClassName);
+    shopui::loadScreenSheets();
     eng::LayoutReader reader;
     auto* card = dynamic_cast<CUpdateOK*>(reader.readNodeGraphFromFile("CUpateOK.ccbi"));
     if (!card) {

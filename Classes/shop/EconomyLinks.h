@@ -9,7 +9,7 @@ namespace eng {
 class Node;
 }
 
-namespace links {
+namespace shoplinks {
 
 // Analytics event of a kind with the device identifier and three values.
 void sendSpendReport(int kind, const std::string& event, const std::string& a, const std::string& b,
@@ -27,4 +27,4 @@ void showTwoButtonDialog(eng::Node* parent, const std::string& text, std::functi
 // The no-stamina dialog over the running scene (z 1, tag 24), with its enter layer.
 void openNoStaminaDialog(int enterLayer);
 
-}  // namespace links
+}  // namespace shoplinks

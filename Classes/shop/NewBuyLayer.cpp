@@ -205,7 +205,7 @@ void NewBuyLayer::buyCallBack() {
     shopui::playEffect("buy.mp3");
     if (isPackDialog()) {
         if (m_running || !GoodData::packInfo(m_code - 50)) return;
-        m_running = links::requestCharge(m_code - 50, this);
+        m_running = shoplinks::requestCharge(m_code - 50, this);
         return;
     }
     switch (buyGoodsLot(m_code)) {
@@ -240,7 +240,7 @@ void NewBuyLayer::goNewBuyLayer() {
 void NewBuyLayer::buyMoneySuccess(eng::Ref*) {
     if (!isPackDialog() || !m_running) return;
     m_running = false;
-    links::refreshHeaderMoney();
+    shoplinks::refreshHeaderMoney();
 }
 
 void NewBuyLayer::buyMoneyFaild(eng::Ref*) { m_running = false; }

@@ -65,9 +65,9 @@ bool creditProduct(int code) {
             user->setlockLibaoInfo(flags);
         }
     }
-    if (*c.spendCode) links::sendSpendReport(10, "SalePack", c.spendCode, "", "");
-    else links::sendSpendReport(3, "Payment", code >= 6 ? "diamond" : "coin", std::to_string(c.yuan), "");
-    links::refreshHeaderMoney();
+    if (*c.spendCode) shoplinks::sendSpendReport(10, "SalePack", c.spendCode, "", "");
+    else shoplinks::sendSpendReport(3, "Payment", code >= 6 ? "diamond" : "coin", std::to_string(c.yuan), "");
+    shoplinks::refreshHeaderMoney();
     return true;
 }
 

@@ -48,6 +48,13 @@ void popIn(eng::Node* node, float peak, float rest) {
 
 void playEffect(const std::string& file) { UserInfo::shardUserInfo()->playEffect(file); }
 
+void loadScreenSheets() {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"loginUI.plist", "newShopUI.plist", "myCat.plist", "shezhi.plist", "buyGoods.plist",
+                              "DangongUp.plist", "qiandao.plist"})
+        cache->addSpriteFramesWithFile(sheet);
+}
+
 eng::Node* sceneChild(int tag) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag(tag) : nullptr;

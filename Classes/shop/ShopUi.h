@@ -23,6 +23,8 @@ eng::ControlButton* button(const std::string& frame, eng::Size size, int priorit
 // 0.3 -> `peak` over 0.17 s -> `rest` over 0.13 s: how dialogs and screens open.
 void popIn(eng::Node* node, float peak = 1.2f, float rest = 1.0f);
 void playEffect(const std::string& file);
+// The sheets the economy's layouts name (each loaded once).
+void loadScreenSheets();
 // The running scene's child with the tag, or null.
 eng::Node* sceneChild(int tag);
 // Shows the opener's screen again after a dialog leaves (enter layer > 0 and hidden); for the main

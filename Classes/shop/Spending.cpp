@@ -19,10 +19,10 @@ BuyResult buyGoodsLot(int id, bool drinkAtOnce) {
         else user->creditGoods(id, g->perPurchase);
     });
     if (!ok) return BuyResult::Short;
-    links::sendSpendReport(g->diamonds ? 6 : 7, g->diamonds ? "ZuanShiConsume" : "JinBiConsume",
+    shoplinks::sendSpendReport(g->diamonds ? 6 : 7, g->diamonds ? "ZuanShiConsume" : "JinBiConsume",
                            eng::format("%d", g->price), g->spendCode, eng::format("%d", g->perPurchase));
-    if (drink) links::sendSpendReport(8, "UseItem", GoodData::useCode(id), "1", "");
-    links::refreshHeaderMoney();
+    if (drink) shoplinks::sendSpendReport(8, "UseItem", GoodData::useCode(id), "1", "");
+    shoplinks::refreshHeaderMoney();
     return BuyResult::Bought;
 }
 
@@ -31,7 +31,7 @@ BuyResult payForUpgrade(bool diamonds, double price, const std::string& code, co
     UserInfo* user = UserInfo::shardUserInfo();
     if (!user->payAndApply(diamonds ? UserInfo::Currency::Diamonds : UserInfo::Currency::Coins, price, apply))
         return BuyResult::Short;
-    links::sendSpendReport(diamonds ? 6 : 7, diamonds ? "ZuanShiConsume" : "JinBiConsume", priceText, code, "1");
-    links::refreshHeaderMoney();
+    shoplinks::sendSpendReport(diamonds ? 6 : 7, diamonds ? "ZuanShiConsume" : "JinBiConsume", priceText, code, "1");
+    shoplinks::refreshHeaderMoney();
     return BuyResult::Bought;
 }

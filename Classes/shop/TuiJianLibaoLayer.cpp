@@ -80,14 +80,14 @@ void TuiJianLibaoLayer::onExit() {
 }
 
 void TuiJianLibaoLayer::onlibaoBtnCallback() {
-    if (links::isChargePending()) return;
+    if (shoplinks::isChargePending()) return;
     shopui::playEffect("button.mp3");
-    links::requestCharge(getProductCode(), this);
+    shoplinks::requestCharge(getProductCode(), this);
 }
 
 void TuiJianLibaoLayer::buyLibaoSuccess(eng::Ref*) {
     // The charge is credited where it is settled; the offer only refreshes and leaves.
-    links::refreshHeaderMoney();
+    shoplinks::refreshHeaderMoney();
     close();
 }
 

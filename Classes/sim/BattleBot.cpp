@@ -1,5 +1,6 @@
 #include "sim/BattleBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,14 +70,23 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
                 }
         }
         bool keyFalls = false;
+        int needed = b.targetLeft(colour) > 0 ? std::min(group, b.targetLeft(colour)) : 0;
         for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r)
             for (int col = 0; col < grid::kCols; ++col) {
                 BoardBubbles* nb = b.bubbleAt({r, col});
                 if (!nb || held[index({r, col})] || inGroup[index({r, col})]) continue;
                 ++c.fallen;
                 if (nb->getBubbleSkill() == SKILL_KEY) keyFalls = true;
+                if (b.targetLeft(nb->getBubbleType()) > 0) ++needed;
             }
-        c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0);
+        c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0) + 150.0 * needed;
+        // The key decides a key level at once: without a star by then the level is lost. Taking it
+        // sweeps every bubble in play, which scores too.
+        const bool takesKey = keyFalls || keyNear;
+        const double after = b.m_score + 100.0 * b.bubblesOnBoard();
+        if (takesKey && b.m_playModel == MainGameLayer::kModeStory && b.m_starNum < 1 &&
+            MainGameLayer::starsForScore(after, b.m_thresholds) < 1)
+            c.score -= 20000;
     } else {
         // Build towards a group, high up, and keep away from the end line.
         const int depth = cell.row - b.m_linkRow;

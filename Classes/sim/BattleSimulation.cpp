@@ -28,12 +28,24 @@ bool BattleSimulation::start(const BattleStart& s) {
 bool BattleSimulation::waitReady(int maxFrames) {
     eng::Director* d = eng::Director::getInstance();
     for (int i = 0; i < maxFrames; ++i) {
-        if (m_battle->isOver() || m_battle->m_hasKey) return false;
+        if (m_battle->isOver()) return false;
         BattleBot(m_battle).closeHint();  // a player reads the hint and goes on
-        if (m_battle->isReadyToShoot()) return true;
+        // After the key or during a win count the battle is decided; wait for its outcome.
+        if (m_battle->isReadyToShoot() && !outcomePending()) return true;
         d->runFrames(1);
     }
     return false;
+}
+
+bool BattleSimulation::outcomePending() const {
+    return m_battle->m_hasKey || m_battle->m_winCountStarted || m_battle->m_colorWinStarted;
+}
+
+std::string BattleSimulation::outcomeText() const {
+    const MainGameLayer& b = *m_battle;
+    if (b.isWon()) return eng::format("won with %d star%s", b.m_starNum, b.m_starNum == 1 ? "" : "s");
+    if (b.isOver()) return eng::format("lost: %s", MainGameLayer::lossReasonText(b.m_lossReason));
+    return isCleared() ? "cleared" : "unfinished";
 }
 
 BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::string& how) {
@@ -55,6 +67,7 @@ BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::strin
             case BattleEvent::Scored: r.points += e.value; break;
             case BattleEvent::RowsAdded: r.rowsAdded += e.value; break;
             case BattleEvent::Lost: r.lost = true; break;
+            case BattleEvent::Won: r.won = true; break;
             default: break;
         }
     }
@@ -94,21 +107,12 @@ std::vector<BattleSimulation::ShotReport> BattleSimulation::playBot(int maxShots
     return out;
 }
 
-bool BattleSimulation::targetsMet() const {
-    const MainGameLayer& b = *m_battle;
-    if (b.m_playModel != MainGameLayer::kModeStory || b.m_levelModel == MainGameLayer::kModelGeneral) return false;
-    if (b.m_targetVec.empty()) return false;
-    for (const STEPMAP& t : b.m_targetVec)
-        if (b.m_colourTaken[t.type] < t.num) return false;
-    return true;
-}
-
 bool BattleSimulation::isFinished() const {
-    return m_battle->isOver() || m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet();
+    return m_battle->isOver() || (!outcomePending() && m_battle->bubblesOnBoard() == 0);
 }
 
 bool BattleSimulation::isCleared() const {
-    return !m_battle->isOver() && (m_battle->m_hasKey || m_battle->bubblesOnBoard() == 0 || targetsMet());
+    return m_battle->isWon() || (!m_battle->isOver() && m_battle->bubblesOnBoard() == 0);
 }
 
 char BattleSimulation::cellChar(int type, int skill) {

@@ -17,6 +17,7 @@ public:
         int cleared = 0, fallen = 0, combo = 0, points = 0, rowsAdded = 0;
         double score = 0;
         bool lost = false;
+        bool won = false;
         bool keyTaken = false;
         std::string board;         // rows after the shot settled
     };
@@ -29,14 +30,15 @@ public:
     ShotReport shootAngle(float degrees);
     ShotReport shootTouch(eng::Vec2 world);
     ShotReport shootBot();
-    // Plays with the bot until the board is empty, the key is taken, the battle is lost, or maxShots.
+    // Plays with the bot until the battle is won or lost, the board is empty, or maxShots.
     std::vector<ShotReport> playBot(int maxShots);
 
     int shotsFired() const { return m_shots; }
     bool isFinished() const;
-    // Board empty, key taken, or (step, time and chase levels) every colour target taken, without losing.
+    // Won, or the board emptied without losing.
     bool isCleared() const;
-    bool targetsMet() const;
+    // "won with 2 stars", "lost: no steps left", "cleared" or "unfinished".
+    std::string outcomeText() const;
     // One character per cell: '.' empty, Y P B R G W the colours, letters for the specials (see
     // cellChar); odd rows are shifted by one blank. Rows from the ceiling row to the lowest row.
     std::string boardText() const;
@@ -45,6 +47,8 @@ public:
 private:
     ShotReport fire(eng::Vec2 world, const std::string& how);
     bool waitReady(int maxFrames);
+    // The battle is decided but its outcome has not come yet (the key's wait, a win count).
+    bool outcomePending() const;
 
     MainGameLayer* m_battle = nullptr;
     std::vector<BattleEvent> m_events;

@@ -4,6 +4,7 @@
 //   bubble_sim --level 5 --seed 7 --bot 40
 //   bubble_sim --formation 12 --angles 80,95.5,120
 //   bubble_sim --formation path/to/my.csv --touches 300:400,200:500
+//   bubble_sim --outcome-table 5      the bot on every story level, seeds 1..5, as a Markdown table
 #include <stdlib.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/HCSVFile.h"
+#include "engine/services/KeyValueStore.h"
 #include "sim/BattleSimulation.h"
 #include "profile/UserInfo.h"
 #include "engine/base/CommandLine.h"
@@ -123,11 +126,59 @@ int play(const BattleStart& start, unsigned long seed, const Shots& shots, bool 
         print(sim.shootTouch(t), quiet);
     }
     for (const auto& r : sim.playBot(shots.bot)) print(r, quiet);
-    const char* result = sim.battle()->isOver() ? "lost" : sim.isCleared() ? "cleared" : "unfinished";
-    std::printf("result: %s after %d shots, score %.0f\n", result, sim.shotsFired(), sim.battle()->m_score);
-    const int code = sim.battle()->isOver() ? 3 : 0;
+    std::printf("result: %s after %d shots, score %.0f\n", sim.outcomeText().c_str(), sim.shotsFired(),
+                sim.battle()->m_score);
+    const int code = sim.battle()->isOver() && !sim.battle()->isWon() ? 3 : 0;
     eng::Director::getInstance()->reset();
     return code;
+}
+
+// One bot game per story level and seed, each on a fresh profile, so every level plays its own
+// formation: a Markdown table of the outcomes.
+int outcomeTable(int seeds, const std::string& dataDir) {
+    static const char* kModels[] = {"key", "steps", "time", "chase"};
+    HCSVFile table;
+    if (table.openFile("zoomModel.csv") != 1) {
+        std::fprintf(stderr, "bubble_sim: zoomModel.csv cannot be read\n");
+        return 1;
+    }
+    std::printf("| level | model | limit | won | stars by seed | shots by seed | not won |\n");
+    std::printf("|---:|---|---:|---:|---|---|---|\n");
+    int failures = 0;
+    for (int r = 0; r < table.getRowNum(); ++r) {
+        const int level = HCSVFile::toInt(table.getData(r, 1));
+        if (level <= 0) continue;
+        const int model = std::clamp(HCSVFile::toInt(table.getData(r, 0)), 0, 3);
+        int won = 0;
+        std::string stars, shots, notWon;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            eng::Director::getInstance()->reset();
+            UserInfo::resetShared();
+            eng::KeyValueStore::close();
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(dataDir) / eng::KeyValueStore::kFileName, ec);
+            UserInfo::shardUserInfo()->setGameLevel(level);
+            eng::Random::instance().seed(static_cast<uint64_t>(seed));
+            BattleSimulation sim;
+            BattleStart start;
+            start.level = level;
+            std::string outcome = "did not start";
+            if (sim.start(start)) {
+                sim.playBot(400);
+                outcome = sim.outcomeText();
+            }
+            const bool isWon = sim.battle() && sim.battle()->isWon();
+            won += isWon;
+            stars += (seed > 1 ? " " : "") + (isWon ? std::to_string(sim.battle()->m_starNum) : std::string("-"));
+            shots += (seed > 1 ? " " : "") + std::to_string(sim.shotsFired());
+            if (!isWon) notWon += eng::format("%sseed %d %s", notWon.empty() ? "" : "; ", seed, outcome.c_str());
+        }
+        failures += seeds - won;
+        std::printf("| %d | %s | %s | %d/%d | %s | %s | %s |\n", level, kModels[model],
+                    model == 0 ? "-" : table.getData(r, 2), won, seeds, stars.c_str(), shots.c_str(), notWon.c_str());
+    }
+    eng::Director::getInstance()->reset();
+    return failures == 0 ? 0 : 3;
 }
 
 }  // namespace
@@ -138,6 +189,7 @@ int main(int argc, char** argv) {
     std::string mode = "story", dataDir;
     bool quiet = false, verbose = false;
     unsigned long seed = 12345;
+    int tableSeeds = 0;
 
     eng::CommandLine cl("bubble_sim", kFooter);
     cl.number("--level", "N", "the level to play", start.level, 1, 1 << 20)
@@ -147,6 +199,8 @@ int main(int argc, char** argv) {
         .custom("--angles", "A,B,...", "shoot at these angles", angleList(shots.angles))
         .custom("--touches", "X:Y,...", "shoot at these points", touchList(shots.touches))
         .number("--bot", "MAXSHOTS", "then let the bot shoot up to this many times", shots.bot, 0, 100000)
+        .number("--outcome-table", "SEEDS", "play every story level with the bot for seeds 1..SEEDS; print a table",
+                tableSeeds, 1, 100)
         .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
@@ -168,7 +222,7 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     eng::Random::instance().seed(seed);
-    const int code = play(start, seed, shots, quiet);
+    const int code = tableSeeds > 0 ? outcomeTable(tableSeeds, dataDir) : play(start, seed, shots, quiet);
     std::error_code ec;
     if (ownProfile) std::filesystem::remove_all(dataDir, ec);
     return code;

@@ -57,6 +57,15 @@ TEST_F(SceneTest, DescriptionPanelTakesTheFirstTouchThenTheBattleStarts) {
     EXPECT_FALSE(battle->m_canTouch);
     seconds(1.0f);
     EXPECT_EQ(battle->getChildByTag(4007), nullptr);
+    // The car drives in under a dimmed ground, then the countdown runs; touches wait for its end.
+    EXPECT_FALSE(battle->m_canTouch);
+    EXPECT_NE(battle->m_diNode->getChildByTag(MainGameLayer::kTagBlockLayer), nullptr);
+    seconds(4.0f);
+    EXPECT_NE(battle->getChildByTag(MainGameLayer::kTagCountdown), nullptr);
+    EXPECT_FALSE(battle->m_canTouch);
+    seconds(3.5f);
+    EXPECT_EQ(battle->getChildByTag(MainGameLayer::kTagCountdown), nullptr);
+    EXPECT_EQ(battle->m_diNode->getChildByTag(MainGameLayer::kTagBlockLayer), nullptr);
     EXPECT_TRUE(battle->m_canTouch);
     EXPECT_TRUE(battle->m_isMoving);
     EXPECT_EQ(battle->getChildByTag(MainGameLayer::kTagDescPanel), nullptr);

@@ -126,13 +126,13 @@ TEST_F(EconomyProfileTest, ProductSixteenIsThePackOfTheGiftTable) {
 TEST_F(EconomyProfileTest, ChargeIsCreditedOnceWithThePacksContents) {
     int successes = 0;
     eng::NotificationCenter::getInstance()->addObserver(this, [&](eng::Ref*) { ++successes; }, "BuySuccess");
-    ASSERT_TRUE(links::requestCharge(7, this));
-    EXPECT_FALSE(links::requestCharge(8, this));  // one charge at a time
+    ASSERT_TRUE(shoplinks::requestCharge(7, this));
+    EXPECT_FALSE(shoplinks::requestCharge(8, this));  // one charge at a time
     user().finishPendingPurchase(1);
     user().finishPendingPurchase(1);  // a repeated answer credits nothing
     EXPECT_EQ(user().getGameZuan(), 66);
     EXPECT_EQ(successes, 1);
-    ASSERT_TRUE(links::requestCharge(2, this));
+    ASSERT_TRUE(shoplinks::requestCharge(2, this));
     user().finishPendingPurchase(0);
     EXPECT_EQ(user().getGameMoney(), 0.f);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);

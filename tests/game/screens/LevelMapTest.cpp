@@ -1,0 +1,140 @@
+// The level map: placement from the table, the opening scroll, which taps start a level, drags and
+// flings, the tips' row, and the arrival after a won battle.
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "engine/sprite/SpriteBatchNode.h"
+#include "engine/ui/ScrollView.h"
+#include "screens/LevelMapScene.h"
+#include "screens/ScreenTags.h"
+
+namespace {
+
+class LevelMapTest : public screens_test::ScreensTest {
+protected:
+    LevelMapScene* openMap(int mapLevel) {
+        user->setGameLevel(mapLevel);
+        enter(LevelMapScene::scene());
+        return static_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap));
+    }
+    // Where a level's marker is on the screen now.
+    static eng::Vec2 onScreen(LevelMapScene* map, int level) {
+        return map->getContent()->convertToWorldSpace(map->markerPosition(level));
+    }
+};
+
+TEST_F(LevelMapTest, LevelsAreNumberedInReadingOrderAndEmptyCellsAreSkipped) {
+    const auto points = LevelMapScene::readPoints("100 200,,300 400\n\n50 60\n");
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].page, 0);
+    EXPECT_EQ(points[0].onPage, eng::Vec2(100, 760));  // y is measured from the page's top edge
+    EXPECT_EQ(points[1].inContent(), eng::Vec2(300, 560));
+    // Runs of line feeds make no empty rows: the third level is on the second page.
+    EXPECT_EQ(points[2].page, 1);
+    EXPECT_EQ(points[2].inContent(), eng::Vec2(50, 960 + 900));
+
+    std::string eleven;
+    for (int row = 0; row < 11; ++row) eleven += "10 10\n";
+    EXPECT_EQ(LevelMapScene::readPoints(eleven).size(), 10u) << "rows past the tenth page are ignored";
+    EXPECT_TRUE(LevelMapScene::readPoints("x,1\n").empty());
+}
+
+TEST_F(LevelMapTest, TheTablePlacesEveryStoryLevelOnAPage) {
+    const auto points = LevelMapScene::loadPoints();
+    EXPECT_EQ(points.size(), 61u);
+    for (const auto& p : points) {
+        EXPECT_GE(p.onPage.x, 40);
+        EXPECT_LE(p.onPage.x, 600);
+        EXPECT_GE(p.onPage.y, 60) << "the level number below the marker stays on the page";
+        EXPECT_LE(p.onPage.y, 880);
+    }
+}
+
+TEST_F(LevelMapTest, OpensAtTheBottomAtTheCurrentLevelOrAtTheTop) {
+    LevelMapScene* map = openMap(1);
+    EXPECT_EQ(map->getScrollView()->getContentOffset().y, 0);
+    EXPECT_EQ(map->getCurrentLevel(), 1);
+
+    map = openMap(50);
+    const eng::Vec2 marker = map->markerPosition(50);
+    EXPECT_FLOAT_EQ(map->getScrollView()->getContentOffset().y, -(marker.y - 480));
+    EXPECT_NEAR(onScreen(map, 50).y, 480, 0.5f) << "the current level sits half a screen above the bottom";
+
+    map = openMap(61);
+    EXPECT_FLOAT_EQ(onScreen(map, 61).y, 480);
+    EXPECT_EQ(LevelMapScene::initialOffsetY(95, {}, 960), 960 - LevelMapScene::kContentHeight);
+}
+
+TEST_F(LevelMapTest, PastTheLastLevelTheLastOneKeepsTheGlowAndTheHead) {
+    LevelMapScene* map = openMap(70);
+    EXPECT_EQ(map->getCurrentLevel(), 61);
+    ASSERT_NE(map->getCurMarker(), nullptr);
+    ASSERT_NE(map->getHeadIcon(), nullptr);
+    EXPECT_EQ(map->getHeadIcon()->getPosition(), map->markerPosition(61) + eng::Vec2(0, 65));
+    EXPECT_NE(map->getMarkers()->getChildByTag(61 + LevelMapScene::kTagStarsBase), nullptr) << "61 is passed";
+}
+
+TEST_F(LevelMapTest, OnlyUnlockedLevelsStartAndOneTapStartsOneLevel) {
+    LevelMapScene* map = openMap(3);
+    tap(onScreen(map, 4));
+    EXPECT_EQ(onScene(ScreenTag::kBag), nullptr) << "level 4 is locked";
+    map->gameRun(4);
+    EXPECT_EQ(onScene(ScreenTag::kBag), nullptr);
+
+    tap(onScreen(map, 2) + eng::Vec2(20, -20));
+    ASSERT_NE(onScene(ScreenTag::kBag), nullptr);
+    EXPECT_EQ(user->m_curLevel, 2);
+    map->gameRun(1);
+    EXPECT_EQ(user->m_curLevel, 2) << "a second start while the bag is up changes nothing";
+}
+
+TEST_F(LevelMapTest, AShortDragIsATapAndASlowDragCarriesOnAThird) {
+    LevelMapScene* map = openMap(50);
+    auto* scroll = map->getScrollView();
+    const float start = scroll->getContentOffset().y;
+    // 25 points in one slow second: a tap, not a drag (no level under the finger).
+    touchDown({320, 700});
+    touchMove({320, 712});
+    seconds(1);
+    touchUp({320, 725});
+    EXPECT_EQ(onScene(ScreenTag::kBag), nullptr);
+    // 100 points down in about a second moves the map 100 at once and 30 more when released.
+    scroll->setContentOffset({0, start});
+    touchDown({320, 800});
+    for (int i = 1; i <= 10; ++i) {
+        touchMove({320, 800.f - 10 * i});
+        seconds(0.1f);
+    }
+    EXPECT_FLOAT_EQ(scroll->getContentOffset().y, start - 100);
+    touchUp({320, 700});
+    seconds(0.6f);
+    EXPECT_NEAR(scroll->getContentOffset().y, start - 130, 0.5f);
+
+    const float cases[][2] = {{1500, 0.3f}, {1501, 2}, {5000, 2}, {10000, 3}, {15000, 6}, {15001, 0}};
+    for (const auto& c : cases) EXPECT_EQ(LevelMapScene::flingFactor(c[0]), c[1]) << c[0];
+}
+
+TEST_F(LevelMapTest, TipsComeFromTheRowsTheTableAllows) {
+    EXPECT_EQ(LevelMapScene::tipRow(0, 7), -1);
+    EXPECT_EQ(LevelMapScene::tipRow(1, 7), 0);
+    EXPECT_EQ(LevelMapScene::tipRow(2, 7), 0);
+    for (uint32_t r = 0; r < 50; ++r) EXPECT_LT(LevelMapScene::tipRow(5, r), 3);
+    LevelMapScene* map = openMap(1);
+    EXPECT_FALSE(map->getTipText().empty());
+}
+
+TEST_F(LevelMapTest, AWinOfTheNewestLevelWalksTheHeadToTheNextOne) {
+    user->setLevelData(2, 1000, 2);
+    user->m_backFromBattle = true;
+    user->setIsWin(true);
+    user->m_curLevel = 3;  // the battle moved on after winning level 2
+    LevelMapScene* map = openMap(3);
+    EXPECT_FALSE(user->m_backFromBattle);
+    eng::Node* head = map->getHeadIcon();
+    EXPECT_EQ(head->getPosition(), map->markerPosition(2) + eng::Vec2(-15, 65));
+    EXPECT_NE(map->getContent()->getChildByTag(LevelMapScene::kTagArrival), nullptr);
+    seconds(0.6f);
+    EXPECT_EQ(head->getPosition(), map->markerPosition(3) + eng::Vec2(0, 65));
+}
+
+}  // namespace
