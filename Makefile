@@ -25,8 +25,9 @@ test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 
 # Tests that open a GL window: the Mesa driver leaks a few bytes from unsymbolised code at exit, so
-# those run without leak detection; every other test runs with it.
-GL_WINDOW_TESTS := Screenshot|HostInput|BattleE2ETest.PlayedInTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
+# those run without leak detection; every other test runs with it. A window test is found by its
+# name: its suite ends in E2ETest (whole flows played in the window) or its name holds InTheWindow.
+GL_WINDOW_TESTS := Screenshot|HostInput|E2ETest|InTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
 # The tests that start a JVM run without it too: the JVM keeps its memory until the process ends.
 NO_LEAK_CHECK_TESTS := $(GL_WINDOW_TESTS)|JniBridgeTest
 

@@ -132,6 +132,11 @@ void BubbleHeadNodeLayer::refreshMoney() {
     if (m_zuanLabel) m_zuanLabel->setString(format("%d", user->getGameZuan()));
 }
 
+void BubbleHeadNodeLayer::showMoney(int coins, int diamonds) {
+    if (m_goldLabel) m_goldLabel->setString(format("%d", coins));
+    if (m_zuanLabel) m_zuanLabel->setString(format("%d", diamonds));
+}
+
 const std::string& BubbleHeadNodeLayer::hpText() const {
     static const std::string none;
     return m_hpLabel ? m_hpLabel->getString() : none;

@@ -38,6 +38,8 @@ public:
     void hpCall(float dt);
     // Coins and diamonds from the profile.
     void refreshMoney();
+    // Shows given figures until the next refresh (a prize already credited but not yet revealed).
+    void showMoney(int coins, int diamonds);
     void buyButton(eng::Ref* sender, eng::ControlEvent event);
 
     const std::string& hpText() const;

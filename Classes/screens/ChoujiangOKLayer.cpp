@@ -198,6 +198,7 @@ std::string ChoujiangOKLayer::slotText(int i) const {
 
 void ChoujiangOKLayer::initChoujiangResult() {
     std::vector<myGoodData> prize = prizeOfSlice(m_resultSlice);
+    screens::refreshHeaderMoney();  // the prize was credited when drawn; now the header shows it
     if (prize.empty()) return;
     showInSlot(0, prize[0], false);
 }

@@ -71,6 +71,7 @@ TEST_F(MaskTest, AButtonOverTheMaskTakesItsTapAndMayCloseTheMask) {
     skip->setPosition({560, 240});
     scene->addChild(skip, 500);
     int taps = 0;
+    eng::RefPtr<eng::Node> keep(mask);  // looked at after the tap removed it
     mask->addButton(skip, [&] {
         ++taps;
         mask->removeFromParent();

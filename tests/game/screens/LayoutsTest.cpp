@@ -14,7 +14,9 @@
 #include "screens/BubbleHeadNodeLayer.h"
 #include "screens/BubbleNotiliLayer.h"
 #include "screens/BubbleWelcome.h"
+#include "screens/BubbleQianLayer.h"
 #include "screens/ChoujiangOKLayer.h"
+#include "screens/CZhuanpan.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ TEST_F(ScreensTest, EveryLayoutLoadsStrictWithAllItsMembers) {
           "power_5Num", "power_30Num"}},
         {"choujiangOK", [] { return ChoujiangOKLayer::createChoujiangOKLayer(); },
          {"okQianBtn", "backBtn", "nextBtn", "shengjiBtn", "libaoBtn", "iconSp", "iconSp2", "iconSp3", "ttflabel"}},
+        {"BubbleQiandaoLayer", [] { return BubbleQianLayer::createBubbleQianLayer(); },
+         {"mainNode", "qianNode", "back", "backBtn", "moreQianBtn", "okQianBtn", "qianBmfnt"}},
+        {"Choujiang", [] { return CZhuanpan::createZhuanLayer(); },
+         {"zhuanpanNode_1", "zhuanpanNode_2", "zhuanpan_1", "zhuanpan_2", "backBtn", "chouBtn", "chouBtn_jinbi",
+          "chouBtn_zuan", "chouBtn_quan"}},
     };
     runScene();
     for (const LayoutCase& c : cases) {

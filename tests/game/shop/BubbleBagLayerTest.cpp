@@ -155,6 +155,7 @@ TEST_F(BubbleBagLayerTest, ChosenItemsReachTheBattle) {
     user().raiseUpgradeField(UserInfo::Record::Mao, 0, 1);
     BubbleBagLayer* bag = openBag(6, MainGameLayer::kModeStory, 10);
     for (int id : {1, 2, 3, 4, 8}) bag->callToGameVec(bag->tileOf(id));
+    eng::RefPtr<BubbleBagLayer> keep(bag);  // the start replaces its scene; the bag is pressed again below
     start(bag);
     EXPECT_EQ(user().m_battleItems, (std::vector<int>{8, 1, 2, 3}));
     // A second start on the same screen spends nothing more.
