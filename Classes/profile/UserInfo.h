@@ -296,6 +296,9 @@ public:
     int getPendingProduct();
     // Screens forget their listener registration when they go (so a late success reaches nobody).
     void forgetPurchaseListener(const void* listener);
+    // At every start, once the Java side is there: the device identifier ("macAdress") and the
+    // settlement of a purchase left pending by the last run.
+    void connectJavaSide();
 
     // --- economy: checked payments, credits and upgrade records -------------------------------
     // Every payment below runs inside one WriteBatch: a debit and what it buys are one commit.
