@@ -21,6 +21,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
 #include "profile/UserInfo.h"
+#include "shop/BubbleNewShopLayer.h"
 #include "shop/EconomyLinks.h"
 #include "shop/GoodData.h"
 #include "shop/ShopUi.h"
@@ -341,7 +342,13 @@ void BubbleBagLayer::shopBtnCall(int tab) {
         removeFromParent();
         return;
     }
-    eng::log("bag: the shop opens on tab %d", tab);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    BubbleNewShopLayer* shop = scene ? BubbleNewShopLayer::createBubbleNewShopLayer() : nullptr;
+    if (!shop) return;
+    shop->setEnterLayer(kTag);
+    shop->setEnterMenu(tab);
+    setVisible(false);
+    scene->addChild(shop, 0, BubbleNewShopLayer::kTag);
 }
 
 void BubbleBagLayer::setMenuCall() {
