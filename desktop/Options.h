@@ -18,6 +18,7 @@ struct Options {
     bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
     std::string server;                 // --server URL: the game server (default: the build's)
     bool offline = false;               // --offline: no game server; requests fail as without network
+    std::string purchases = "ask";      // --purchases approve|decline|cancel|ask: the Java side's answer
     bool frameStats = false;            // --frame-stats: print the frame rate and drawing cost at exit
     bool help = false;
     std::string error;                  // set when the flags cannot be understood

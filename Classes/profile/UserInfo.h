@@ -296,6 +296,9 @@ public:
     int getPendingProduct();
     // Screens forget their listener registration when they go (so a late success reaches nobody).
     void forgetPurchaseListener(const void* listener);
+    // At every start, once the Java side is there: the device identifier ("macAdress") and the
+    // settlement of a purchase left pending by the last run.
+    void connectJavaSide();
 
     // --- economy: checked payments, credits and upgrade records -------------------------------
     // Every payment below runs inside one WriteBatch: a debit and what it buys are one commit.
@@ -325,6 +328,11 @@ public:
     // Car unlocks (2 laoyeche, 3 falali), raise-only.
     void unlockCar(int car);
     bool isCarUnlocked(int car);
+
+    // --- front end ----------------------------------------------------------------------------
+    // The number of the latest rank request: a screen that switched boards after request n takes
+    // only replies to later requests.
+    int getRankSeq() const { return m_rankSeq; }
 
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;

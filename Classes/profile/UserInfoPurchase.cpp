@@ -164,3 +164,9 @@ void UserInfo::settlePendingPurchase(bool atStartUp) {
 void UserInfo::forgetPurchaseListener(const void* listener) {
     if (m_purchaseListener == listener) m_purchaseListener = nullptr;
 }
+
+void UserInfo::connectJavaSide() {
+    const std::string id = MyTool::getIdentifier();
+    if (!id.empty()) setMacAdress(id);
+    settlePendingPurchase(true);
+}
