@@ -1,7 +1,5 @@
 #include "FirstScene.h"
 
-#include "EditorScene.h"
-
 #include "battle/BattleLaunch.h"
 #include "screens/AppStart.h"
 #include "engine/core/Director.h"
@@ -16,12 +14,6 @@ using namespace eng;
 SceneFactory firstSceneFactory(const Options& o) {
     // Without --level the game starts as on the phone, at the intro comic. --level N goes straight
     // into battle N (--autoplay lets the bot play); the engine demo shows only when it cannot be built.
-    if (o.editor) {
-        const int level = *o.editor;
-        return [level] {
-            return editor::createEditorScene(level, {BUBBLE_SOURCE_ASSETS, BUBBLE_SIM_PROGRAM});
-        };
-    }
     if (!o.level) return [] { return createAppFirstScene(); };
     const int level = *o.level;
     const std::string mode = o.mode;
