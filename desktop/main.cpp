@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     if (o.editor) firstScene = [level = *o.editor] {
         return editor::createEditorScene(level, {BUBBLE_SOURCE_ASSETS, BUBBLE_SIM_PROGRAM});
     };
-    SceneFactory makeScene = [firstScene] {
+    SceneFactory makeScene = [firstScene, o] {
         Scene* scene = firstScene();
         UserInfo::shardUserInfo()->connectJavaSide();
+        scheduleRequestedPurchase(o);
         return scene;
     };
     // A headless run that wants a picture draws into an invisible window.
