@@ -309,7 +309,7 @@ void zoomAniLayer::bulletAttackCall() {
         case SKILL_TEMPTATION: {
             auto* burst = BubbleAnimations::create(BubbleAnimations::kSkeleton, "temptationBomb", BubbleAnimations::kOnceThenEnd);
             burst->setPosition(at);
-            burst->setCallBack(this, [this](eng::Node*) { duwuBombCall(); });
+            burst->setCallBack(nullptr, [this](eng::Node*) { duwuBombCall(); });  // a child: no retain
             m_sceneNode->addChild(burst, 12);
             break;
         }
@@ -354,7 +354,7 @@ void zoomAniLayer::timeBombCall() {
     m_sceneNode->removeChildByTag(kTagBulletEffect);
     auto* boom = BubbleAnimations::create(BubbleAnimations::kSkeleton, "zhadanbaozha", BubbleAnimations::kOnceThenEnd);
     boom->setPosition((m_bullet ? m_bullet->getPosition() : m_zoomNode->getPosition()) + eng::Vec2{0, -30});
-    boom->setCallBack(this, [this](eng::Node*) { removeSelf(); });
+    boom->setCallBack(nullptr, [this](eng::Node*) { removeSelf(); });  // a child: no retain
     m_sceneNode->addChild(boom, 12);
     burnAll();
     removeBullet();
