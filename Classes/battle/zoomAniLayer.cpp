@@ -137,7 +137,6 @@ void zoomAniLayer::onEnter() {
     setTouchEnabled(true);
     if (m_started) return;
     m_started = true;
-    const eng::Size win = winSize();
     m_sceneNode->setScale(2);
     m_sceneNode->setPosition({-640, 480});
     schedule([this](float dt) { bgmove(dt); }, kRoadTimer, 0.01f);
@@ -150,7 +149,6 @@ void zoomAniLayer::onEnter() {
         road::playEffect(sound);
         scheduleOnce([this](float) { runBulletMove(); }, "runBulletMove", 0.8f);
     }
-    (void)win;
 }
 
 void zoomAniLayer::onExit() {
