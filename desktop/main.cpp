@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     installJavaStandIn(o.purchases);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot, 30, o.frameStats});
     SceneFactory firstScene = firstSceneFactory(o);
-    SceneFactory makeScene = [firstScene] {
+    SceneFactory makeScene = [firstScene, o] {
         Scene* scene = firstScene();
         UserInfo::shardUserInfo()->connectJavaSide();
+        scheduleRequestedPurchase(o);
         return scene;
     };
     // A headless run that wants a picture draws into an invisible window.

@@ -51,7 +51,12 @@ JNIEXPORT jint JNICALL Java_com_moonquail_bubble_desktop_DesktopActivity_nativeC
         std::fprintf(stderr, "bubble: %s\n%s", problem.c_str(), optionsUsage().c_str());
         return 2;
     }
-    jnibridge::setFirstSceneFactory(firstSceneFactory(g_options));
+    SceneFactory firstScene = firstSceneFactory(g_options);
+    jnibridge::setFirstSceneFactory([firstScene] {
+        eng::Scene* scene = firstScene();
+        scheduleRequestedPurchase(g_options);
+        return scene;
+    });
     return 0;
 }
 
