@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play test test-dev test-asan test-tsan bench fuzz clean
+.PHONY: deps build play server test test-dev test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -12,8 +12,25 @@ build: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
+# The local game server: loopback only, its SQLite file in the game's data directory.
+DATA_DIR ?= $(or $(BUBBLE_DATA_DIR),$(or $(XDG_DATA_HOME),$(HOME)/.local/share)/bubble)
+SERVER_PORT ?= 8090
+SERVER_ARGS ?=
+SERVER_BIN := build/dev/server/bubble_server
+
+server: build
+	@mkdir -p "$(DATA_DIR)"
+	$(SERVER_BIN) --host 127.0.0.1 --port $(SERVER_PORT) --db "$(DATA_DIR)/server.sqlite" $(SERVER_ARGS)
+
+# Starts the local server, plays against it, and stops it when the game ends.
 play: build
-	$(BIN_DEV) $(ARGS)
+	@mkdir -p "$(DATA_DIR)"; \
+	$(SERVER_BIN) --host 127.0.0.1 --port $(SERVER_PORT) --db "$(DATA_DIR)/server.sqlite" $(SERVER_ARGS) \
+	  >"$(DATA_DIR)/server.log" 2>&1 & srv=$$!; \
+	trap 'kill $$srv 2>/dev/null' EXIT INT TERM; \
+	for i in $$(seq 50); do grep -q listening "$(DATA_DIR)/server.log" && break; sleep 0.1; done; \
+	grep -q listening "$(DATA_DIR)/server.log" || echo "game server did not start (see $(DATA_DIR)/server.log); playing without it"; \
+	$(BIN_DEV) --data-dir "$(DATA_DIR)" --server http://127.0.0.1:$(SERVER_PORT) $(ARGS)
 
 test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300

@@ -58,6 +58,7 @@ HttpServer::HttpServer(Api& api, ServerSettings settings)
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
     s.set_keep_alive_max_count(1000);
+    s.set_keep_alive_timeout(1);  // idle connections also hold up a stop this long
     // The library listens with a backlog of 5, which drops connections when many players arrive at
     // once; the socket is kept here so that bind() can raise it.
     s.set_socket_options([this](socket_t fd) {

@@ -194,6 +194,7 @@ void MainGameLayer::addNextZoom() {
     z->setPosition({AllZoombies::kEnterX, 0});
     m_zoomNode->addChild(z, m_zoomNode->getZOrder() + 1);
     z->testSchedule();
+    eng::log("zombie of kind %d enters (strength %.1f)", kind, strength);
 }
 
 void MainGameLayer::removeZoom(AllZoombies* z) {

@@ -190,6 +190,8 @@ public:
     // Base address ("http://host:port"); empty means offline: every request fails at once.
     static void setServerAddress(std::string url);
     static const std::string& getServerAddress();
+    // Connect and whole-request time-outs in seconds (10 and 20 by default).
+    static void setServerTimeouts(float connect, float total);
 
     // --- battle results -----------------------------------------------------------------------
     // While a batch is open the profile's writes wait; the outermost batch commits them all at once,

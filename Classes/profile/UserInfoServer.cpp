@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr float kConnectTimeout = 10.f;
+float g_connectTimeout = 10.f;
 // A server that accepts the connection and then stalls must still end in a reply, so no waiting veil
 // stays up for ever.
-constexpr float kRequestTimeout = 20.f;
+float g_requestTimeout = 20.f;
 constexpr const char* kTitle = "提示";
 
 std::string& serverAddress() {
@@ -66,6 +66,11 @@ void UserInfo::setServerAddress(std::string url) {
 }
 
 const std::string& UserInfo::getServerAddress() { return serverAddress(); }
+
+void UserInfo::setServerTimeouts(float connect, float total) {
+    g_connectTimeout = connect;
+    g_requestTimeout = total;
+}
 
 int UserInfo::getCheckKey(int value) { return proto::checkKey(value, m_userId); }
 
@@ -134,8 +139,8 @@ void UserInfo::sendRequest(std::string_view endpoint, const std::string& body, c
     request->setMethod(eng::HttpMethod::Post);
     request->setBody(body);
     request->setTag(tag);
-    request->setConnectTimeout(kConnectTimeout);
-    request->setTimeout(kRequestTimeout);
+    request->setConnectTimeout(g_connectTimeout);
+    request->setTimeout(g_requestTimeout);
     request->setResponseCallback(this, [this, rankSeq](eng::HttpClient* client, eng::HttpResponse* response) {
         if (rankSeq != 0 && rankSeq != m_rankSeq) {
             eng::log("dropped an older rank reply");
@@ -178,8 +183,8 @@ void UserInfo::sendChongzhiPhoto() {
     request->setUrl(serverAddress() + std::string(proto::kBasePath) + std::string(proto::kLogInfo) + query);
     request->setMethod(eng::HttpMethod::Get);
     request->setTag("sendChongzhiPhoto");
-    request->setConnectTimeout(kConnectTimeout);
-    request->setTimeout(kRequestTimeout);
+    request->setConnectTimeout(g_connectTimeout);
+    request->setTimeout(g_requestTimeout);
     request->setResponseCallback(this, &UserInfo::onHttpRequestCompleted);
     eng::HttpClient::getInstance()->send(request);
 }

@@ -125,7 +125,8 @@ void KeyValueStore::close() { shared().store.reset(); }
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { open(); }
 
 KeyValueStore::~KeyValueStore() {
-    flush();
+    if (!flush() && db_)
+        logError("KeyValueStore: %zu changes could not be saved to %s before it closed", changed_.size(), path_.c_str());
     closeDb();
     if (lockFd_ >= 0) ::close(lockFd_);
 }

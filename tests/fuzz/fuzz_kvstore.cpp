@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->getBoolForKey("music", true);
     s->getStringForKey("nickname", "");
     s->setStringForKey("nickname", "after");
-    s->flush();
+    // The directory takes writes, so whatever the file held, the store saves.
+    if (!s->persistent() || !s->flush()) std::abort();
     eng::KeyValueStore::close();
     // Whatever the file held, a flushed write is on disk afterwards.
     if (eng::KeyValueStore::openAt(path)->getStringForKey("nickname", "") != "after") std::abort();

@@ -216,3 +216,35 @@ TEST_P(EndpointsTest, OversizedAndGarbageRequestsAreRefusedAndTheServerGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Stores, EndpointsTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeName);
 
 }  // namespace
+
+namespace {
+
+using namespace server_testing;
+
+class RateLimitTest : public ServerTest {
+protected:
+    server::ServerSettings settings() override {
+        server::ServerSettings s = ServerTest::settings();
+        s.ratePerAddress = 2;
+        s.burstPerAddress = 10;
+        return s;
+    }
+};
+
+TEST_P(RateLimitTest, OneAddressGetsItsBurstThenWaits) {
+    int ok = 0, limited = 0;
+    for (int i = 0; i < 30; ++i) {
+        const int status = call("getCurrentTime", "").status;
+        ok += status == 200;
+        limited += status == 429;
+    }
+    EXPECT_GE(ok, 10);
+    EXPECT_LE(ok, 12);
+    EXPECT_EQ(ok + limited, 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(call("getCurrentTime", "").status, 200);  // refilled
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RateLimitTest, ::testing::Values(StoreKind::Sqlite), storeName);
+
+}  // namespace

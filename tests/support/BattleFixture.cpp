@@ -43,6 +43,16 @@ void BattleFixture::writeFormation(int n, const std::vector<std::string>& rows) 
                 case 'a': code = "-17"; break;
                 case '$': code = "-14"; break;
                 case '?': code = "-18"; break;
+                case 'm': code = "-1"; break;
+                case '*': code = "-2"; break;
+                case 'n': code = "-3"; break;
+                case 'v': code = "-9"; break;
+                case 'f': code = "-10"; break;
+                case 'o': code = "-11"; break;
+                case 'z': code = "-12"; break;
+                case 'x': code = "-15"; break;
+                case 'w': code = "-16"; break;
+                case '+': code = "-19"; break;
                 default: break;
             }
             if (!line.empty()) line += ',';

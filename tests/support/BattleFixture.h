@@ -1,6 +1,8 @@
 #pragma once
 // A battle on a formation written by the test: rows of ten characters, '.' empty, Y P B R G W the
-// colours, K key, s stone, c magnetic field, a air, $ coin, ? colour change.
+// colours, K key, s stone, c magnetic field, a air, $ coin, ? colour change, m barrel, * bomb
+// ammunition, n nitrogen, v colour-changing, f breeding, o magic bottle, z barrel-alternating,
+// x double damage, w wrench, + health.
 #include <string>
 #include <vector>
 

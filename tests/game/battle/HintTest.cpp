@@ -35,6 +35,18 @@ TEST_F(HintTest, AStoneBelowTheCeilingRowRaisesTheHintOnceAndSkipClosesIt) {
     EXPECT_FALSE(mask()) << "the second stone brings no second hint";
 }
 
+TEST_F(HintTest, ClosingTheHintLeavesTheBattlePausedWhileAnotherOverlayHoldsIt) {
+    ASSERT_TRUE(startBattle({"RRRRRRRRRR", ".s........"}, true, 7));
+    frames(2);
+    ASSERT_TRUE(mask());
+    battle->pauseAll();  // a dialog opened over the hint
+    tapSkip();
+    EXPECT_FALSE(mask());
+    EXPECT_TRUE(battle->isPaused()) << "the dialog still holds the battle";
+    battle->resumeAll();
+    EXPECT_FALSE(battle->isPaused());
+}
+
 TEST_F(HintTest, NoHintForTheCeilingRowOnOtherLevelsOrOnceShown) {
     struct Case {
         std::vector<std::string> rows;
