@@ -17,57 +17,16 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteBatchNode.h"
 
+#include "BenchBattle.h"
+
 namespace {
+
+using bench_battle::fillTheView;
+using bench_battle::startBattle;
+using bench_battle::writeFormation;
 
 constexpr int kFullBoard = 9101;
 constexpr int kBigGroup = 9102;
-
-std::string benchDir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "bubble-bench-battle";
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        eng::FileUtils::getInstance()->setWritablePath(d.string());
-        eng::FileUtils::getInstance()->addSearchPath(d.string(), true);
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return d.string();
-    }();
-    return dir;
-}
-
-void writeFormation(int n, const std::function<int(int row, int col)>& code) {
-    std::ofstream out(benchDir() + "/" + std::to_string(n) + ".csv");
-    for (int i = 0; i < grid::kRows * grid::kCols; ++i) out << (i ? "," : "") << code(i / grid::kCols, i % grid::kCols);
-    out << "\n";
-}
-
-MainGameLayer* startBattle(int formation) {
-    benchDir();
-    eng::Director* d = eng::Director::getInstance();
-    d->reset();
-    eng::Random::instance().seed(12345);
-    BattleStart start;
-    start.level = 30;
-    start.formation = formation;
-    start.skipIntro = true;
-    MainGameLayer* battle = nullptr;
-    eng::Scene* scene = createBattleScene(start, &battle);
-    if (!scene) return nullptr;
-    d->runWithScene(scene);
-    for (int i = 0; i < 600 && !battle->isReadyToShoot(); ++i) d->runFrames(1);
-    return battle->isReadyToShoot() ? battle : nullptr;
-}
-
-// Brings rows down until `rows` are in play (ten is about what the visible board holds).
-void fillTheView(MainGameLayer* b, int rows) {
-    while (b->m_allRow - b->m_linkRow + 1 < rows && b->m_linkRow > 0) {
-        b->m_allBubbleNode->setPositionY(b->m_allBubbleNode->getPositionY() - static_cast<float>(grid::ROW_HEIGHT));
-        b->m_headY = b->m_allBubbleNode->convertToNodeSpace(
-                         b->m_diNode->convertToWorldSpace({0, b->m_diNode->getContentSize().height}))
-                         .y;
-        b->adjustBoardVec();
-    }
-}
 
 void BM_BattleFrameFullBoardShotInFlight(benchmark::State& state) {
     writeFormation(kFullBoard, [](int r, int c) { return 1 + (r * 7 + c * 3 + (r * c) % 5) % 6; });

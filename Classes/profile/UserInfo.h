@@ -326,6 +326,11 @@ public:
     void unlockCar(int car);
     bool isCarUnlocked(int car);
 
+    // --- front end ----------------------------------------------------------------------------
+    // The number of the latest rank request: a screen that switched boards after request n takes
+    // only replies to later requests.
+    int getRankSeq() const { return m_rankSeq; }
+
     // --- in-memory state (not persisted unless a key is named) --------------------------------
     bool m_musicPreloaded = false;
     bool m_musicOn = true, m_soundOn = true;

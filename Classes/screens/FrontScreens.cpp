@@ -2,7 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
+#include "screens/BubbleAboutLayer.h"
+#include "screens/BubbleMenuSet.h"
 #include "screens/BubbleQianLayer.h"
+#include "screens/BubbleRankScene.h"
 #include "screens/CZhuanpan.h"
 #include "screens/ModalDialogOneButton.h"
 #include "screens/ScreenKit.h"
@@ -10,8 +13,21 @@
 
 namespace screens {
 
-eng::Node* openSettings(int) { eng::log("settings: not built yet"); return nullptr; }
-eng::Node* openRanking(int) { eng::log("ranking: not built yet"); return nullptr; }
+eng::Node* openSettings(int enterTag) {
+    if (findScreen(ScreenTag::kSettings)) return nullptr;
+    BubbleMenuSet* screen = BubbleMenuSet::createBubbleMenuSet();
+    if (!screen) return nullptr;
+    screen->setEnterLayer(enterTag);
+    return addScreenOnce(screen, ScreenTag::kSettings) ? screen : nullptr;
+}
+
+eng::Node* openRanking(int enterTag) {
+    if (findScreen(ScreenTag::kRanking)) return nullptr;
+    BubbleRankScene* screen = BubbleRankScene::createBubbleRankLayer();
+    if (!screen) return nullptr;
+    screen->setEnterLayer(enterTag);
+    return addScreenOnce(screen, ScreenTag::kRanking) ? screen : nullptr;
+}
 eng::Node* openSignIn(int enterTag) {
     if (findScreen(ScreenTag::kSignIn)) return nullptr;
     BubbleQianLayer* screen = BubbleQianLayer::createBubbleQianLayer();
@@ -27,7 +43,16 @@ eng::Node* openLottery(int enterTag) {
     wheel->setZhuanpanType(CZhuanpan::kWheelMenu);
     return addScreenOnce(wheel, ScreenTag::kLottery) ? wheel : nullptr;
 }
-eng::Node* openAbout(int, eng::Node*) { eng::log("about: not built yet"); return nullptr; }
+eng::Node* openAbout(int enterTag, eng::Node* parent) {
+    if (!parent) parent = runningScene();
+    if (!parent) return nullptr;
+    for (eng::Node* child : parent->getChildren())
+        if (dynamic_cast<BubbleAboutLayer*>(child)) return nullptr;  // one about screen at a time
+    BubbleAboutLayer* about = BubbleAboutLayer::create();
+    about->setEnterLayer(enterTag);
+    parent->addChild(about, 30);
+    return about;
+}
 
 void showMessage(const char* text) {
     eng::Scene* scene = runningScene();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/BoardBubbles.h"
+#include "battle/MyHeros.h"
 #include "engine/core/Director.h"
 
 using eng::Vec2;
@@ -70,6 +71,7 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
                 }
         }
         bool keyFalls = false;
+        int lifeSaved = 0;
         int needed = b.targetLeft(colour) > 0 ? std::min(group, b.targetLeft(colour)) : 0;
         for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r)
             for (int col = 0; col < grid::kCols; ++col) {
@@ -78,8 +80,10 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
                 ++c.fallen;
                 if (nb->getBubbleSkill() == SKILL_KEY) keyFalls = true;
                 if (b.targetLeft(nb->getBubbleType()) > 0) ++needed;
+                if (roadNeeds(nb->getBubbleSkill())) ++lifeSaved;
             }
-        c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0) + 150.0 * needed;
+        c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0) + 150.0 * needed +
+                  600.0 * lifeSaved;
         // The key decides a key level at once: without a star by then the level is lost. Taking it
         // sweeps every bubble in play, which scores too.
         const bool takesKey = keyFalls || keyNear;
@@ -93,6 +97,15 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
         c.score = 30.0 * (group - 1) - 4.0 * depth - (depth > 7 ? 40.0 * (depth - 7) : 0) + (keyNear ? 20 : 0);
     }
     return c;
+}
+
+bool BattleBot::roadNeeds(int skill) const {
+    const MyHeros* hero = m_battle->getHero();
+    if (!hero) return false;
+    // A car bitten below half its HP wants blood; a counter-attack car low on fuel wants fuel.
+    if (skill == SKILL_BLOOD_BOARD) return hero->getCurHp() < 0.5f * hero->gethp();
+    if (skill == SKILL_YOULIAO_BOARD) return hero->isCountModel() && hero->getPower() < 300;
+    return false;
 }
 
 BattleBot::Choice BattleBot::choose(bool allowSwap) const {

@@ -1,7 +1,7 @@
 #pragma once
 // A simple player for the simulation, the desktop's --autoplay and the tests: it tries every aim
 // angle, predicts where the ready (or waiting) bubble would settle, and prefers the shot that clears
-// and drops the most, keys first.
+// and drops the most, keys first, and takes blood or fuel when the car needs them.
 #include "battle/MainGameLayer.h"
 
 class BattleBot {
@@ -26,6 +26,8 @@ public:
 
 private:
     Choice evaluate(float angleDeg, int colour) const;
+    // The car needs what a falling bubble of this skill brings (blood when bitten hard, fuel when low).
+    bool roadNeeds(int skill) const;
     MainGameLayer* m_battle;
     bool m_pendingSwap = false;
 };

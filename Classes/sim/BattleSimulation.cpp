@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "sim/BattleBot.h"
+#include "battle/AllZoombies.h"
 #include "battle/BoardBubbles.h"
+#include "battle/MyHeros.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -74,6 +76,7 @@ BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::strin
     r.score = m_battle->m_score;
     r.keyTaken = m_battle->m_hasKey;
     r.board = boardText();
+    r.road = roadText();
     return r;
 }
 
@@ -152,4 +155,22 @@ std::string BattleSimulation::boardText() const {
         out += '\n';
     }
     return out;
+}
+
+std::string BattleSimulation::roadText() const {
+    const MainGameLayer& b = *m_battle;
+    std::string out;
+    if (MyHeros* hero = b.getHero()) {
+        const float carX = b.m_zoomNode ? b.m_zoomNode->convertToNodeSpace(hero->getWorldPosition()).x : 0;
+        out = eng::format("car@%.0f HP %.0f/%.0f fuel %.0f ammo %d", carX, hero->getCurHp(), hero->gethp(),
+                          hero->getPower(), hero->getBulletNum());
+    } else {
+        out = "no car";
+    }
+    out += " | zombies:";
+    if (b.m_zoomVec.empty()) out += " none";
+    for (const AllZoombies* z : b.m_zoomVec)
+        out += eng::format(" %d@%.0f%s", static_cast<int>(z->getZoomType()), z->getPositionX(),
+                           z->getState() == ZOOM_ATTACK ? "!" : "");
+    return out + "\n";
 }

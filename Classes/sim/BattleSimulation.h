@@ -20,6 +20,7 @@ public:
         bool won = false;
         bool keyTaken = false;
         std::string board;         // rows after the shot settled
+        std::string road;          // the car and the zombies after the shot (roadText)
     };
 
     // Builds the battle (level, mode, formation) on a fresh headless director and waits until the
@@ -43,6 +44,9 @@ public:
     // cellChar); odd rows are shifted by one blank. Rows from the ceiling row to the lowest row.
     std::string boardText() const;
     static char cellChar(int type, int skill);
+    // One line for the road: the car's HP, fuel and ammunition, then each living zombie as kind@x
+    // (x in the road's coordinates, the car's x first).
+    std::string roadText() const;
 
 private:
     ShotReport fire(eng::Vec2 world, const std::string& how);

@@ -101,6 +101,7 @@ void print(const BattleSimulation::ShotReport& r, bool quiet) {
     std::printf("  cleared %d, fallen %d, combo %d, points %d, score %.0f, rows added %d%s%s\n", r.cleared, r.fallen,
                 r.combo, r.points, r.score, r.rowsAdded, r.keyTaken ? ", key taken" : "", r.lost ? ", LOST" : "");
     if (!quiet) std::fputs(r.board.c_str(), stdout);
+    if (!quiet) std::printf("  road: %s", r.road.c_str());
 }
 
 struct Shots {

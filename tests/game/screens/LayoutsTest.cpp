@@ -14,7 +14,9 @@
 #include "screens/BubbleHeadNodeLayer.h"
 #include "screens/BubbleNotiliLayer.h"
 #include "screens/BubbleWelcome.h"
+#include "screens/BubbleMenuSet.h"
 #include "screens/BubbleQianLayer.h"
+#include "screens/BubbleRankScene.h"
 #include "screens/ChoujiangOKLayer.h"
 #include "screens/CZhuanpan.h"
 
@@ -63,6 +65,10 @@ TEST_F(ScreensTest, EveryLayoutLoadsStrictWithAllItsMembers) {
         {"Choujiang", [] { return CZhuanpan::createZhuanLayer(); },
          {"zhuanpanNode_1", "zhuanpanNode_2", "zhuanpan_1", "zhuanpan_2", "backBtn", "chouBtn", "chouBtn_jinbi",
           "chouBtn_zuan", "chouBtn_quan"}},
+        {"BubbleRankScene", [] { return BubbleRankScene::createBubbleRankLayer(); },
+         {"nameNode", "listNode", "backBtn", "back", "mainNode", "model1", "model2", "wujinSp", "fanjiSp"}},
+        {"BubbleMenuSet", [] { return BubbleMenuSet::createBubbleMenuSet(); },
+         {"mainNode", "musicNode", "soundNode", "nameNode", "touxiangSp", "nameSp", "idSp", "back", "backBtn"}},
     };
     runScene();
     for (const LayoutCase& c : cases) {
