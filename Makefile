@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play server test test-dev test-asan test-tsan bench fuzz clean
+.PHONY: deps build play play-java server test test-dev test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,15 +22,25 @@ server: build
 	@mkdir -p "$(DATA_DIR)"
 	$(SERVER_BIN) --host 127.0.0.1 --port $(SERVER_PORT) --db "$(DATA_DIR)/server.sqlite" $(SERVER_ARGS)
 
-# Starts the local server, plays against it, and stops it when the game ends.
-play: build
+# $(call with_server,COMMAND): starts the local server, runs COMMAND against it with the data
+# directory and ARGS, and stops the server when the game ends.
+define with_server
 	@mkdir -p "$(DATA_DIR)"; \
 	$(SERVER_BIN) --host 127.0.0.1 --port $(SERVER_PORT) --db "$(DATA_DIR)/server.sqlite" $(SERVER_ARGS) \
 	  >"$(DATA_DIR)/server.log" 2>&1 & srv=$$!; \
 	trap 'kill $$srv 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 50); do grep -q listening "$(DATA_DIR)/server.log" && break; sleep 0.1; done; \
 	grep -q listening "$(DATA_DIR)/server.log" || echo "game server did not start (see $(DATA_DIR)/server.log); playing without it"; \
-	$(BIN_DEV) --data-dir "$(DATA_DIR)" --server http://127.0.0.1:$(SERVER_PORT) $(ARGS)
+	$(1) --data-dir "$(DATA_DIR)" --server http://127.0.0.1:$(SERVER_PORT) $(ARGS)
+endef
+
+play: build
+	$(call with_server,$(BIN_DEV))
+
+# The same game as the phone runs it: the desktop Java activity loads the game library in a JVM.
+JAVA ?= /usr/lib/jvm/default-java/bin/java
+play-java: build
+	$(call with_server,$(JAVA) -Dbubble.library=$(abspath build/dev/libbubblegame.so) -cp build/dev/bubble.jar com.moonquail.bubble.desktop.DesktopActivity)
 
 test-dev: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
@@ -39,14 +49,16 @@ test-dev: build
 # those run without leak detection; every other test runs with it. A window test is found by its
 # name: its suite ends in E2ETest (whole flows played in the window) or its name holds InTheWindow.
 GL_WINDOW_TESTS := Screenshot|HostInput|E2ETest|InTheWindow|GeneratedAssetsTest.ASampleOfTheArtDraws
+# The tests that start a JVM run without it too: the JVM keeps its memory until the process ends.
+NO_LEAK_CHECK_TESTS := $(GL_WINDOW_TESTS)|JniBridgeTest
 
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -E '$(GL_WINDOW_TESTS)'
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -E '$(NO_LEAK_CHECK_TESTS)'
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(GL_WINDOW_TESTS)'
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600 -R '$(NO_LEAK_CHECK_TESTS)'
 
 # Test programs that start threads (label "threads", THREADED_TEST_DIRS in tests/CMakeLists.txt) under
 # ThreadSanitizer: only those are built, and any report fails the run.

@@ -44,6 +44,9 @@ eng::CommandLine declareOptions(Options& o) {
         .flag("--verbose", "diagnostics too, not only warnings and errors", o.verbose)
         .custom("--server", "URL", "the game server (default: the build's address)", serverUrl(o))
         .flag("--offline", "no game server: requests fail as without a network", o.offline)
+        .choice("--purchases", "how the desktop Java side answers a purchase (ask: in a dialog)", o.purchases,
+                {"approve", "decline", "cancel", "ask"})
+        .number("--buy", "N", "a second after the start, buy product N for real money (to try --purchases)", o.buy, 1, 17)
         .flag("--frame-stats", "print frames a second, CPU and drawing cost at exit", o.frameStats);
     return cl;
 }

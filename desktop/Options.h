@@ -17,6 +17,8 @@ struct Options {
     bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
     std::string server;                 // --server URL: the game server (default: the build's)
     bool offline = false;               // --offline: no game server; requests fail as without network
+    std::string purchases = "ask";      // --purchases approve|decline|cancel|ask: the Java side's answer
+    std::optional<int> buy;             // --buy N: a real-money purchase of product N once the game runs
     bool frameStats = false;            // --frame-stats: print the frame rate and drawing cost at exit
     bool help = false;
     std::string error;                  // set when the flags cannot be understood

@@ -4,13 +4,15 @@
 #include <memory>
 
 #include "FirstScene.h"
+#include "HostSetup.h"
+#include "JavaStandIn.h"
 #include "Options.h"
-#include "battle/BattleLaunch.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/services/Audio.h"
 #include "profile/UserInfo.h"
@@ -32,15 +34,7 @@ int runHeadless(const Options& o, const SceneFactory& makeScene) {
 
 int runWindow(const Options& o, const SceneFactory& makeScene) {
     SdlHost host;
-    HostOptions ho;
-    ho.width = o.width;
-    ho.height = o.height;
-    // Screenshots should not wait for a display's refresh.
-    ho.vsync = o.screenshot.empty();
-    // A person watching: the host paces frames itself and leaves a still screen alone.
-    ho.skipIdleFrames = o.screenshot.empty();
-    ho.reportStats = o.frameStats;
-    if (!host.open(ho)) {
+    if (!host.open(windowOptions(o))) {
         std::fprintf(stderr, "bubble: cannot open a window with OpenGL ES 2 (see the log above)\n");
         return 1;
     }
@@ -63,19 +57,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage().c_str());
         return 2;
     }
-    setStderrLogLevel(o.verbose ? LogLevel::Info : LogLevel::Warn);
-    if (o.level && !hasBattleData({*o.level, battleModeNamed(o.mode)})) {
-        std::fprintf(stderr, "bubble: level %d has no formation to play\n%s", *o.level, optionsUsage().c_str());
+    applyHostOptions(o);
+    if (const std::string problem = hostOptionsProblem(o); !problem.empty()) {
+        std::fprintf(stderr, "bubble: %s\n%s", problem.c_str(), optionsUsage().c_str());
         return 2;
     }
-    if (o.seed) Random::instance().seed(*o.seed);
-    if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
-    if (o.offline) UserInfo::setServerAddress("");
-    else if (!o.server.empty()) UserInfo::setServerAddress(o.server);
+    installJavaStandIn(o.purchases);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot, 30, o.frameStats});
-    SceneFactory makeScene = firstSceneFactory(o);
+    SceneFactory firstScene = firstSceneFactory(o);
+    SceneFactory makeScene = [firstScene, o] {
+        Scene* scene = firstScene();
+        UserInfo::shardUserInfo()->connectJavaSide();
+        scheduleRequestedPurchase(o);
+        return scene;
+    };
     // A headless run that wants a picture draws into an invisible window.
     if (o.headless && !o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bool window = !o.headless || !o.screenshot.empty();
-    return window ? runWindow(o, makeScene) : runHeadless(o, makeScene);
+    const int rc = window ? runWindow(o, makeScene) : runHeadless(o, makeScene);
+    JavaBridge::install(nullptr);
+    return rc;
 }

@@ -47,6 +47,13 @@ public:
     // or throws (the exception goes on). Transactions that lost a race with another one (a deadlock,
     // a serialization failure, a busy file) are run again a few times.
     virtual void transact(const std::function<bool(Transaction&)>& body) = 0;
+    // A transaction that only reads; on SQLite it may run beside others on a reader connection.
+    virtual void read(const std::function<void(Transaction&)>& body) {
+        transact([&](Transaction& tx) {
+            body(tx);
+            return true;
+        });
+    }
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL with `poolSize` connections; anything else

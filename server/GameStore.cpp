@@ -97,10 +97,7 @@ User GameStore::createUser(int64_t now) {
 
 bool GameStore::userExists(int64_t id) {
     bool found = false;
-    db_.transact([&](Transaction& tx) {
-        found = exists(tx, id);
-        return true;
-    });
+    db_.read([&](Transaction& tx) { found = exists(tx, id); });
     return found;
 }
 
@@ -164,7 +161,7 @@ Change GameStore::submitScore(int64_t id, int board, int64_t value, int64_t now)
 
 RankList GameStore::rank(int board, int64_t userId, int limit) {
     RankList list;
-    db_.transact([&](Transaction& tx) {
+    db_.read([&](Transaction& tx) {
         for (const Row& r : tx.query("SELECT u.name, s.score, u.head_id FROM scores s JOIN users u ON u.id = s.user_id"
                                      " WHERE s.board = $1 ORDER BY s.score DESC, s.reached_ms, s.user_id LIMIT $2",
                                      {int64_t(board), int64_t(limit)})) {
@@ -174,7 +171,7 @@ RankList GameStore::rank(int board, int64_t userId, int limit) {
         }
         Rows mine = tx.query("SELECT score, reached_ms FROM scores WHERE board = $1 AND user_id = $2",
                              {int64_t(board), userId});
-        if (mine.empty()) return true;
+        if (mine.empty()) return;
         const int64_t score = asInt(mine[0][0]), reached = asInt(mine[0][1]);
         const int64_t block = score >> kBlockShift;
         const int64_t aboveBlocks = asInt(
@@ -190,19 +187,17 @@ RankList GameStore::rank(int board, int64_t userId, int limit) {
                            {int64_t(board), score, reached, userId})
                       .at(0).at(0));
         list.myRank = aboveBlocks + aboveInBlock + earlierTies + 1;
-        return true;
     });
     return list;
 }
 
 GiftConfig GameStore::config(const std::string& channel) {
     GiftConfig config;
-    db_.transact([&](Transaction& tx) {
+    db_.read([&](Transaction& tx) {
         Rows rows = tx.query("SELECT gift, state FROM configs WHERE channel = $1 OR channel = ''"
                              " ORDER BY channel DESC LIMIT 1",
                              {channel});
         if (!rows.empty()) config = {asText(rows[0][0]), asInt(rows[0][1])};
-        return true;
     });
     return config;
 }

@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,9 @@ HttpServer::HttpServer(Api& api, ServerSettings settings)
     s.set_socket_options([this](socket_t fd) {
         int yes = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Replies go out in two writes (head, body); without this each waits for a delayed ACK.
+        // Accepted connections inherit it.
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         socket_ = fd;
     });
 

@@ -1,7 +1,10 @@
-// The embedded store: one SQLite file in WAL mode, one connection, one transaction at a time.
+// The embedded store: one SQLite file in WAL mode. Writes take turns on one connection; reads run
+// beside them on a few reader connections, which WAL allows.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "Database.h"
@@ -9,59 +12,31 @@
 namespace server {
 namespace {
 
-class SqliteDatabase;
+constexpr int kReaders = 4;
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    std::vector<int> slots;  // bind index of $1, $2 ... (0 when unused)
-};
-
-class SqliteTransaction : public Transaction {
+// One connection with its prepared statements. Not thread-safe: its owner locks around it.
+class Connection : public Transaction {
 public:
-    explicit SqliteTransaction(SqliteDatabase& db) : db_(db) {}
-    Rows query(const std::string& sql, const std::vector<Value>& params) override;
-    int64_t changes() override;
-
-private:
-    SqliteDatabase& db_;
-};
-
-class SqliteDatabase : public Database {
-public:
-    explicit SqliteDatabase(const std::string& file) {
+    explicit Connection(const std::string& file) {
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
+            db_ = nullptr;
             throw DatabaseError("cannot open " + file + ": " + message);
         }
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_extended_result_codes(db_, 1);
         // WAL with NORMAL sync: a killed process loses no committed transaction.
-        execPlain("PRAGMA journal_mode=WAL");
-        execPlain("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
     }
-    ~SqliteDatabase() override {
+    ~Connection() override {
         for (auto& [sql, s] : statements_) sqlite3_finalize(s.stmt);
         sqlite3_close(db_);
     }
-    Dialect dialect() const override { return Dialect::Sqlite; }
 
-    void transact(const std::function<bool(Transaction&)>& body) override {
-        std::lock_guard lock(mutex_);
-        execPlain("BEGIN IMMEDIATE");
-        SqliteTransaction tx(*this);
-        bool commit = false;
-        try {
-            commit = body(tx);
-        } catch (...) {
-            execPlain("ROLLBACK");
-            throw;
-        }
-        execPlain(commit ? "COMMIT" : "ROLLBACK");
-    }
-
-    Rows run(const std::string& sql, const std::vector<Value>& params) {
+    Rows query(const std::string& sql, const std::vector<Value>& params) override {
         Statement& s = prepared(sql);
         sqlite3_reset(s.stmt);
         sqlite3_clear_bindings(s.stmt);
@@ -77,7 +52,10 @@ public:
         for (;;) {
             const int rc = sqlite3_step(s.stmt);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) fail(rc);
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(s.stmt);
+                fail(rc);
+            }
             Row row;
             const int n = sqlite3_column_count(s.stmt);
             for (int c = 0; c < n; ++c) {
@@ -92,9 +70,30 @@ public:
         sqlite3_reset(s.stmt);
         return rows;
     }
-    int64_t changes() { return sqlite3_changes64(db_); }
+    int64_t changes() override { return sqlite3_changes64(db_); }
+
+    void exec(const char* sql) {
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
+    }
+    // Runs body between begin and COMMIT, or ROLLBACK when it returns false or throws.
+    void run(const char* begin, const std::function<bool(Transaction&)>& body) {
+        exec(begin);
+        bool commit = false;
+        try {
+            commit = body(*this);
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        exec(commit ? "COMMIT" : "ROLLBACK");
+    }
 
 private:
+    struct Statement {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<int> slots;  // bind index of $1, $2 ... (0 when unused)
+    };
     Statement& prepared(const std::string& sql) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
@@ -104,10 +103,6 @@ private:
         for (int i = 1; i <= 32; ++i) s.slots.push_back(sqlite3_bind_parameter_index(s.stmt, ("$" + std::to_string(i)).c_str()));
         return statements_.emplace(sql, s).first->second;
     }
-    void execPlain(const char* sql) {
-        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) fail(rc);
-    }
     [[noreturn]] void fail(int rc) {
         const std::string message = sqlite3_errmsg(db_);
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) throw ConstraintError(message);
@@ -115,12 +110,43 @@ private:
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
     std::map<std::string, Statement> statements_;
 };
 
-Rows SqliteTransaction::query(const std::string& sql, const std::vector<Value>& params) { return db_.run(sql, params); }
-int64_t SqliteTransaction::changes() { return db_.changes(); }
+class SqliteDatabase : public Database {
+public:
+    explicit SqliteDatabase(const std::string& file) : writer_(file) {
+        // An in-memory database is private to its connection: everything goes through the writer.
+        const bool shared = !file.empty() && file != ":memory:" && file.rfind("file:", 0) != 0;
+        for (int i = 0; shared && i < kReaders; ++i) readers_.push_back(std::make_unique<Reader>(file));
+    }
+    Dialect dialect() const override { return Dialect::Sqlite; }
+
+    void transact(const std::function<bool(Transaction&)>& body) override {
+        std::lock_guard lock(writerMutex_);
+        writer_.run("BEGIN IMMEDIATE", body);
+    }
+    void read(const std::function<void(Transaction&)>& body) override {
+        if (readers_.empty()) return Database::read(body);
+        Reader& r = *readers_[next_++ % readers_.size()];
+        std::lock_guard lock(r.mutex);
+        r.connection.run("BEGIN", [&](Transaction& tx) {
+            body(tx);
+            return true;
+        });
+    }
+
+private:
+    struct Reader {
+        explicit Reader(const std::string& file) : connection(file) {}
+        Connection connection;
+        std::mutex mutex;
+    };
+    Connection writer_;
+    std::mutex writerMutex_;
+    std::vector<std::unique_ptr<Reader>> readers_;
+    std::atomic<unsigned> next_{0};
+};
 
 }  // namespace
 

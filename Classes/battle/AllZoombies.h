@@ -40,6 +40,9 @@ public:
     static constexpr float kBodyRadius = 30.f;
     static constexpr float kCarRadius = 75.f;
     static constexpr float kEnterX = -80.f;
+    // The battle's road band is 100 points high: zombies are drawn at this scale there so that
+    // their HP bars (up to 190 above the feet) stay on the road, below the header.
+    static constexpr float kRoadScale = 0.5f;
 
     // A battle zombie; null when it cannot be built. A kind outside 1..6 is taken as kind 5.
     static AllZoombies* createWithGame(MainGameLayer* game, ZoomType type, float strength, bool showHp);

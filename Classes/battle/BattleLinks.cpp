@@ -1,36 +1,72 @@
 #include "battle/BattleLinks.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "profile/MyTool.h"
+#include "profile/UserInfo.h"
+#include "screens/BubbleWelcome.h"
+#include "screens/LevelMapScene.h"
+#include "screens/ScreenTags.h"
+#include "shop/BubbleBagLayer.h"
+#include "shop/NewBuyLayer.h"
+#include "shop/TuiJianLibaoLayer.h"
 
-// Until the subsystems behind these calls are part of the game, each call only says what it would
-// have done; no purchase is ever taken as made.
 namespace battle_links {
 
-void openBagLayer(int entryMode) { eng::log("open the bag for mode %d", entryMode); }
+namespace {
+eng::Scene* runningScene() { return eng::Director::getInstance()->getRunningScene(); }
+}  // namespace
 
-void openMainMenu(int enterOtherTag) { eng::log("open the main menu (%d)", enterOtherTag); }
+void openBagLayer(int entryMode) {
+    eng::Scene* scene = runningScene();
+    if (!scene || scene->getChildByTag(ScreenTag::kBag)) return;
+    BubbleBagLayer* bag = BubbleBagLayer::createBubbleBagLayer();
+    if (!bag) return;
+    bag->setEnterLayer(entryMode);
+    scene->addChild(bag, 1, ScreenTag::kBag);
+}
 
-void openLevelMap(eng::Node*, int openTab) { eng::log("open the level map (%d)", openTab); }
+void openMainMenu(int enterOtherTag) {
+    if (eng::Scene* menu = BubbleWelcome::createMainMenuScene(enterOtherTag))
+        eng::Director::getInstance()->replaceScene(menu);
+}
 
-void openNewBuyLayer(eng::Node*, int entryTag, int code, std::function<void()> onClose) {
-    eng::log("purchase dialog %d from %d", code, entryTag);
-    if (onClose) onClose();
+void openLevelMap(eng::Node* over, int openTab) {
+    eng::Scene* scene = LevelMapScene::scene();
+    if (!scene) return;
+    if (openTab > 0)
+        if (LevelMapScene* map = LevelMapScene::fromScene(scene)) map->runBtnByTag(openTab);
+    if (over) scene->addChild(over, 10);
+    eng::Director::getInstance()->replaceScene(scene);
+}
+
+void openNewBuyLayer(eng::Node* parent, int entryTag, int code, std::function<void()> onClose) {
+    if (!parent || parent->getChildByTag(NewBuyLayer::kTag)) return;
+    NewBuyLayer* dialog = NewBuyLayer::create();
+    if (!dialog) return;
+    dialog->setBuyGood(code, -1);
+    dialog->setEnterLayerTag(entryTag);
+    if (onClose) dialog->setCallBack(std::move(onClose));
+    parent->addChild(dialog, 0, NewBuyLayer::kTag);
 }
 
 void openTuiJianLibao(int entryTag, std::function<void()> onClose) {
-    eng::log("recommended pack from %d", entryTag);
-    if (onClose) onClose();
+    eng::Scene* scene = runningScene();
+    if (!scene || scene->getChildByTag(TuiJianLibaoLayer::kTag)) return;
+    TuiJianLibaoLayer* offer = TuiJianLibaoLayer::createTuiJianLibaoLayer(UserInfo::shardUserInfo()->getTuijianLibao());
+    if (!offer) return;
+    offer->setEnterLayer(entryTag);
+    if (onClose) offer->setCallBack(std::move(onClose));
+    scene->addChild(offer, 1, TuiJianLibaoLayer::kTag);
 }
 
-bool startPurchase(int product, std::function<void(bool)>) {
-    eng::log("purchase of product %d not available", product);
-    return false;
-}
+bool startPurchase(int product, const void* listener) { return MyTool::sendSMS(product, listener); }
 
-void playMusicByTag(int tag) { eng::log("music tag %d", tag); }
+void playMusicByTag(int tag) { UserInfo::shardUserInfo()->runMusicByTAG(tag); }
 
 void reportEvent(int kind, const char* name, const char* a, const char* b, const char* c) {
-    eng::log("analytics %d %s %s %s %s", kind, name, a, b, c);
+    MyTool::sendDataToBI(kind, name, UserInfo::shardUserInfo()->getMacAdress(), a, b, c);
 }
 
 }  // namespace battle_links

@@ -1,6 +1,6 @@
 #pragma once
-// The screens and services of other subsystems that the battle's outcome screens open. Each is one
-// call here, so the screens read the same whichever way the piece is built.
+// The screens and services of other subsystems that the battle's outcome screens open, one call
+// each, so that the outcome screens need not know how they are built.
 #include <functional>
 
 namespace eng {
@@ -22,9 +22,9 @@ void openLevelMap(eng::Node* over = nullptr, int openTab = 0);
 void openNewBuyLayer(eng::Node* parent, int entryTag, int code, std::function<void()> onClose);
 // The recommended gift pack on the running scene (z-order 1, tag 31); onClose runs when it goes.
 void openTuiJianLibao(int entryTag, std::function<void()> onClose);
-// Starts a real-money purchase of a product; onAnswer runs once with the answer to this order
-// only. Returns false when no purchase could be started (onAnswer is then never called).
-bool startPurchase(int product, std::function<void(bool bought)> onAnswer);
+// Starts a real-money purchase of a product for listener, which alone hears "BuySuccess" or
+// "BuyFailed" for it, once. False when no purchase could be started.
+bool startPurchase(int product, const void* listener);
 // Background music by the audio helpers' tag.
 void playMusicByTag(int tag);
 // Analytics events.

@@ -5,6 +5,9 @@
 #include "engine/sprite/ClippingNode.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/ui/Control.h"
+#include "profile/UserInfo.h"
 
 bool LayoutScreen::onAssignMember(eng::Ref*, const std::string& name, eng::Node* node) {
     auto it = m_members.find(name);
@@ -54,3 +57,25 @@ void LayoutScreen::ensureFrame(const std::string& frame, const std::string& shee
     auto* cache = eng::SpriteFrameCache::getInstance();
     if (!cache->getSpriteFrameByName(frame)) cache->addSpriteFramesWithFile(sheet);
 }
+
+eng::Node* LayoutScreen::digits(const std::string& text, const std::string& atlas) {
+    struct Atlas {
+        const char* file;
+        int w, h;
+        char first;
+    };
+    static const Atlas kAtlases[] = {{"shuzi_03.png", 24, 27, '0'}, {"shuliang_shuzi.png", 20, 23, '0'},
+                                     {"shuzi_01.png", 29, 31, '0'}, {"shuizi_02.png", 21, 24, '/'}};
+    for (const Atlas& a : kAtlases)
+        if (atlas == a.file) return eng::DigitLabel::create(text, a.file, a.w, a.h, a.first);
+    logLoadFailure(atlas);
+    return eng::Node::create();
+}
+
+void LayoutScreen::showButton(eng::Node* button, bool on) {
+    if (!button) return;
+    button->setVisible(on);
+    if (auto* control = dynamic_cast<eng::Control*>(button)) control->setEnabled(on);
+}
+
+void LayoutScreen::playButtonSound() { UserInfo::shardUserInfo()->playEffect("button.mp3"); }

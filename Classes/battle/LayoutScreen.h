@@ -36,6 +36,11 @@ protected:
         m_controls[name] = std::move(fn);
     }
     virtual void onLayoutLoaded() {}
+    // Digits in one of the game's digit atlases ("shuzi_03.png", "shuliang_shuzi.png", ...).
+    static eng::Node* digits(const std::string& text, const std::string& atlas);
+    // Shows and enables a layout button, or hides and disables it.
+    static void showButton(eng::Node* button, bool on);
+    static void playButtonSound();
     // Loads sheet (a .plist) unless a frame of that name is already known.
     static void ensureFrame(const std::string& frame, const std::string& sheet);
     // A gift picture with a shine strip sweeping across it every few seconds (z-order z in parent).

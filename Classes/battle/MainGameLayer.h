@@ -421,7 +421,8 @@ public:
     float boardTopWorldY() const;
     // Where a plain shot fired from the ready place in direction dir would settle (no side
     // effects); {-1, -1} when it would not settle.
-    RowCol predictLanding(eng::Vec2 dir) const;
+    // hit, when given, receives the bubble it would collide with (null at the ceiling).
+    RowCol predictLanding(eng::Vec2 dir, BoardBubbles** hit = nullptr) const;
     // Starts the battle at once, skipping the description panel and countdown (simulation).
     void startImmediately();
     // The next battle built plays this formation instead of the level's own (0: the level's).

@@ -192,6 +192,7 @@ void MainGameLayer::addNextZoom() {
     AllZoombies* z = AllZoombies::createWithGame(this, static_cast<ZoomType>(kind), strength, true);
     if (!z) return;
     z->setPosition({AllZoombies::kEnterX, 0});
+    z->setScale(AllZoombies::kRoadScale);
     m_zoomNode->addChild(z, m_zoomNode->getZOrder() + 1);
     z->testSchedule();
     eng::log("zombie of kind %d enters (strength %.1f)", kind, strength);

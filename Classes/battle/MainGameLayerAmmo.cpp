@@ -284,7 +284,9 @@ void MainGameLayer::bulletAttack(BulletBubble* bullet, AllZoombies* target) {
     eng::Node* space = bullet->getParent();
     const Vec2 b = bullet->getPosition();
     const Vec2 t = space->convertToNodeSpace(target->getWorldPosition() + Vec2{20, 70});
-    const Vec2 p1{midPoint(t, b).x, b.y + 220};
+    // The arc rises 220 above the gun, but never out of the top of the window.
+    const float top = space->convertToNodeSpace({0, eng::Director::getInstance()->getWinSize().height - 20}).y;
+    const Vec2 p1{midPoint(t, b).x, std::min(b.y + 220, top)};
     eng::BezierConfig path{p1, midPoint(t, p1), t};
     eng::RefPtr<AllZoombies> keep(target);
     bullet->runAction(eng::Spawn::create(

@@ -234,7 +234,8 @@ void MainGameLayer::landShot() {
     execSKillBubble(m_shotBubble);
 }
 
-RowCol MainGameLayer::predictLanding(Vec2 dir) const {
+RowCol MainGameLayer::predictLanding(Vec2 dir, BoardBubbles** collided) const {
+    if (collided) *collided = nullptr;
     // The same steps as the flight (walls, magnetic fields as they are now, the collision rule),
     // but reading the board only: air and coin bubbles are flown through without popping them.
     dir = dir.normalized();
@@ -259,16 +260,19 @@ RowCol MainGameLayer::predictLanding(Vec2 dir) const {
         std::vector<RowCol> around;
         getAround(c.row, c.col, around);
         if (around.empty() && q.y > m_headY) return snapCell(q, dir);
-        bool hit = false;
+        BoardBubbles* hit = nullptr;
         if (isValidPos(c))
-            if (BoardBubbles* b = bubbleAt(c)) hit = !passesThrough(b);
+            if (BoardBubbles* b = bubbleAt(c); b && !passesThrough(b)) hit = b;
         for (const RowCol& n : around) {
             if (hit) break;
             if (n.row > c.row) continue;
             BoardBubbles* b = bubbleAt(n);
-            hit = b && !passesThrough(b) && isCollisionWithBubble(getPosByRowAndColByNode(n), 30, q, 30);
+            if (b && !passesThrough(b) && isCollisionWithBubble(getPosByRowAndColByNode(n), 30, q, 30)) hit = b;
         }
-        if (hit) return snapCell(q, dir);
+        if (hit) {
+            if (collided) *collided = hit;
+            return snapCell(q, dir);
+        }
     }
     return {-1, -1};
 }

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/label/BitmapLabel.h"
 #include "engine/label/DigitLabel.h"
 #include "engine/sprite/ProgressBar.h"
 #include "engine/sprite/Sprite.h"
@@ -219,11 +220,10 @@ void MainGameLayer::showCatSpeech(const std::string& text, const std::string& pi
         frame->setPosition(at);
         addChild(frame, 4);
         const Vec2 inside{frame->getContentSize().width / 2, frame->getContentSize().height * 0.55f};
-        eng::Node* content = picture.empty() ? eng::createTextLabel(text, "DescriptionZi.fnt", 26)
+        eng::Node* content = picture.empty() ? static_cast<eng::Node*>(eng::BitmapLabel::create(text, "DescriptionZi.fnt"))
                                              : static_cast<eng::Node*>(eng::Sprite::create(picture));
         if (content) {
             content->setPosition(inside);
-            if (picture.empty()) content->setColor({60, 40, 20});
             frame->addChild(content);
             content->runAction(pulseForever(1.3f, 0.25f, 0.1f));
         }

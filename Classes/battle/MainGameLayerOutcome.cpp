@@ -6,6 +6,9 @@
 #include "battle/BattleLinks.h"
 #include "battle/BoardBubbles.h"
 #include "battle/BoardGrid.h"
+#include "battle/BubbleFallLayer.h"
+#include "battle/BubbleWinLayer.h"
+#include "battle/FalseAniLayer.h"
 #include "battle/PauseScene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -146,8 +149,7 @@ void MainGameLayer::fullBloodCall() {
     UserInfo* user = UserInfo::shardUserInfo();
     auto* audio = eng::AudioEngine::getInstance();
     if (!audio->isBackgroundMusicPlaying() && user->m_musicOn) audio->resumeBackgroundMusic();
-    user->addGoodData(2, 1);
-    skillRefresh();
+    skillRefresh();  // the bomb bubble came with the revive's payment
     m_isOver = false;
     // Timers armed before the defeat (a chase win, a time-out's defeat) belong to the old outcome.
     ++m_outcomeEpoch;
@@ -237,11 +239,35 @@ void MainGameLayer::forEachBoardBubble(const std::function<void(BoardBubbles*)>&
 
 // --- the screens after the battle ----------------------------------------------------------------
 
-void MainGameLayer::openWinLayer() { eng::log("win screen: %d stars", m_starNum); }
-
-void MainGameLayer::openFallLayer(int type, int reviveKind) {
-    eng::log("defeat screen type %d (%d)", type, reviveKind);
+void MainGameLayer::openWinLayer() {
+    if (BubbleWinLayer* win = BubbleWinLayer::createBubbleWinLayer(eng::Director::getInstance()->getRunningScene()))
+        win->setEnterLayer(BubbleWinLayer::kEnterBattle);
 }
 
-void MainGameLayer::showFalseAnimation() { endFalseAniLayer(); }
+void MainGameLayer::openFallLayer(int type, int reviveKind) {
+    BubbleFallLayer* layer = BubbleFallLayer::createBubbleFallLayer(type, reviveKind);
+    if (!layer) return;
+    if (type == BubbleFallLayer::kTypeStory) {
+        battle_links::openLevelMap(layer);
+        return;
+    }
+    if (type == BubbleFallLayer::kTypeRevive) {
+        eng::RefPtr<MainGameLayer> self(this);
+        layer->setCallBack([self](eng::Ref* sender) { self->fallLayerReturn(sender); });
+    }
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
+        scene->addChild(layer, 0, BubbleFallLayer::kTag);
+}
+
+void MainGameLayer::showFalseAnimation() {
+    FalseAniLayer* ani = FalseAniLayer::create();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!ani || !scene) {
+        endFalseAniLayer();
+        return;
+    }
+    eng::RefPtr<MainGameLayer> self(this);
+    ani->setCallBack([self] { self->endFalseAniLayer(); });
+    scene->addChild(ani, 20);
+}
 

@@ -253,6 +253,7 @@ void MyHeros::showBulletNum(bool pop) {
         pad = eng::Sprite::create("paodanjishu.png");
         if (!pad) return;
         pad->setPosition({-50, 70});
+        pad->setScale(0.6f);  // small enough to leave the car in sight on the narrow road
         addChild(pad, 2, kTagBulletCounter);
     }
     const std::string text = std::to_string(m_bulletNum);

@@ -16,22 +16,16 @@ constexpr float kMinAngle = 14, kMaxAngle = 166, kAngleStep = 1;
 
 }  // namespace
 
-BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
-    Choice c;
-    c.angleDeg = angleDeg;
-    const float a = eng::degToRad(angleDeg);
-    const RowCol cell = m_battle->predictLanding({std::cos(a), std::sin(a)});
-    if (cell.row < 0) return c;
-    c.cell = cell;
-    MainGameLayer& b = *m_battle;
+namespace {
 
-    // Same-colour group through the landing cell.
-    std::vector<char> inGroup(grid::kRows * grid::kCols, 0);
-    auto index = [](RowCol rc) { return rc.row * grid::kCols + rc.col; };
-    std::vector<RowCol> stack{cell}, around;
-    inGroup[index(cell)] = 1;
-    int group = 1;
-    bool keyNear = false;
+using Marks = std::vector<char>;
+int index(RowCol rc) { return rc.row * grid::kCols + rc.col; }
+
+// The same-colour group through a cell (the cell counted), marked in group.
+int floodColour(const MainGameLayer& b, RowCol from, int colour, Marks& group, bool& keyNear) {
+    std::vector<RowCol> stack{from}, around;
+    group[index(from)] = 1;
+    int size = 1;
     while (!stack.empty()) {
         RowCol rc = stack.back();
         stack.pop_back();
@@ -39,63 +33,174 @@ BattleBot::Choice BattleBot::evaluate(float angleDeg, int colour) const {
         b.getAround(rc.row, rc.col, around);
         for (const RowCol& n : around) {
             BoardBubbles* nb = b.bubbleAt(n);
-            if (!nb || inGroup[index(n)]) continue;
+            if (!nb || group[index(n)]) continue;
             if (nb->getBubbleSkill() == SKILL_KEY) keyNear = true;
-            if (nb->getBubbleType() != colour) continue;
-            inGroup[index(n)] = 1;
-            ++group;
+            if (nb->getBubbleType() != colour && nb->getBubbleSkill() != SKILL_COLORCHANGE_BOARD) continue;
+            group[index(n)] = 1;
+            ++size;
             stack.push_back(n);
         }
     }
-    if (group >= 3) {
-        c.cleared = group;
-        // What no longer hangs from the ceiling once the group is gone.
-        std::vector<char> held(grid::kRows * grid::kCols, 0);
-        stack.clear();
+    return size;
+}
+
+struct Falls {
+    int fallen = 0;
+    bool keyFalls = false;
+    std::vector<const BoardBubbles*> bubbles;
+};
+
+// Bubbles left hanging from nothing once the marked cells are gone.
+Falls countFalls(const MainGameLayer& b, const Marks& removed) {
+    Marks held(grid::kRows * grid::kCols, 0);
+    std::vector<RowCol> stack, around;
+    for (int col = 0; col < grid::kCols; ++col) {
+        RowCol rc{b.m_linkRow, col};
+        if (b.bubbleAt(rc) && !removed[index(rc)]) {
+            held[index(rc)] = 1;
+            stack.push_back(rc);
+        }
+    }
+    while (!stack.empty()) {
+        RowCol rc = stack.back();
+        stack.pop_back();
+        around.clear();
+        b.getAround(rc.row, rc.col, around);
+        for (const RowCol& n : around)
+            if (b.bubbleAt(n) && !held[index(n)] && !removed[index(n)]) {
+                held[index(n)] = 1;
+                stack.push_back(n);
+            }
+    }
+    Falls f;
+    for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r)
         for (int col = 0; col < grid::kCols; ++col) {
-            RowCol rc{b.m_linkRow, col};
-            if (b.bubbleAt(rc) && !inGroup[index(rc)]) {
-                held[index(rc)] = 1;
-                stack.push_back(rc);
-            }
+            BoardBubbles* nb = b.bubbleAt({r, col});
+            if (!nb || held[index({r, col})] || removed[index({r, col})]) continue;
+            ++f.fallen;
+            f.bubbles.push_back(nb);
+            if (nb->getBubbleSkill() == SKILL_KEY) f.keyFalls = true;
         }
-        while (!stack.empty()) {
-            RowCol rc = stack.back();
-            stack.pop_back();
-            around.clear();
-            b.getAround(rc.row, rc.col, around);
-            for (const RowCol& n : around)
-                if (b.bubbleAt(n) && !held[index(n)] && !inGroup[index(n)]) {
-                    held[index(n)] = 1;
-                    stack.push_back(n);
-                }
+    return f;
+}
+
+}  // namespace
+
+int BattleBot::specialCells(BubbleSkill s, RowCol cell, const BoardBubbles* hit, std::vector<char>& removed,
+                            bool& keyTaken) const {
+    const MainGameLayer& b = *m_battle;
+    const eng::Vec2 at = b.getPosByRowAndColByNode(cell);
+    std::vector<RowCol> cells;
+    switch (s) {
+        case SKILL_BOMB: cells = b.cellsWithin(at, static_cast<int>(b.skillRank(1))); break;
+        case SKILL_BLOOD: cells = b.cellsWithin(at, static_cast<int>(b.skillRank(7))); break;
+        case SKILL_YOULIAO: cells = b.cellsWithin(at, static_cast<int>(b.skillRank(8))); break;
+        case SKILL_GOLD: {
+            cells = b.cellsWithin(at, 1);
+            cells.resize(std::min<std::size_t>(cells.size(), static_cast<std::size_t>(b.skillRank(6))));
+            break;
         }
-        bool keyFalls = false;
-        int lifeSaved = 0;
-        int needed = b.targetLeft(colour) > 0 ? std::min(group, b.targetLeft(colour)) : 0;
-        for (int r = b.m_linkRow; r <= std::min(b.m_allRow, grid::kRows - 1); ++r)
-            for (int col = 0; col < grid::kCols; ++col) {
-                BoardBubbles* nb = b.bubbleAt({r, col});
-                if (!nb || held[index({r, col})] || inGroup[index({r, col})]) continue;
-                ++c.fallen;
-                if (nb->getBubbleSkill() == SKILL_KEY) keyFalls = true;
-                if (b.targetLeft(nb->getBubbleType()) > 0) ++needed;
-                if (roadNeeds(nb->getBubbleSkill())) ++lifeSaved;
+        case SKILL_LINECLEAR: cells = b.rowCells(hit ? hit->getRowIndex() : cell.row); break;
+        case SKILL_MAGNETIC: {
+            if (!hit || hit->getBubbleType() == TYPE_BULLET) break;
+            // The chain takes the nearest of the colour; counting the nearest few is close enough.
+            std::vector<std::pair<float, RowCol>> same;
+            for (BoardBubbles* x : b.m_listBubble)
+                if (x->getBubbleType() == hit->getBubbleType())
+                    same.push_back({x->getPosition().distance(at), {x->getRowIndex(), x->getColumnIndex()}});
+            std::sort(same.begin(), same.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+            same.resize(std::min<std::size_t>(same.size(), static_cast<std::size_t>(b.skillRank(3))));
+            for (const auto& p : same) cells.push_back(p.second);
+            break;
+        }
+        case SKILL_COLORCHANGE: {
+            std::vector<RowCol> around;
+            b.getAround(cell.row, cell.col, around);
+            for (const RowCol& n : around) {
+                const BoardBubbles* nb = b.bubbleAt(n);
+                if (!nb || removed[index(n)] || !bubble::isColor(nb->getBubbleType())) continue;
+                Marks group(grid::kRows * grid::kCols, 0);
+                bool keyNear = false;
+                if (floodColour(b, n, nb->getBubbleType(), group, keyNear) + 1 < 3) continue;
+                for (int i = 0; i < grid::kRows * grid::kCols; ++i)
+                    if (group[i]) cells.push_back({i / grid::kCols, i % grid::kCols});
             }
-        c.score = 100.0 * group + 120.0 * c.fallen + (keyFalls ? 5000 : 0) + (keyNear ? 300 : 0) + 150.0 * needed +
-                  600.0 * lifeSaved;
+            break;
+        }
+        default: break;  // rainbow, lift, steel ball and ammunition clear only themselves
+    }
+    int n = 0;
+    for (const RowCol& rc : cells) {
+        if (removed[index(rc)] || !b.bubbleAt(rc)) continue;
+        removed[index(rc)] = 1;
+        ++n;
+        if (b.bubbleAt(rc)->getBubbleSkill() == SKILL_KEY) keyTaken = true;
+    }
+    return n;
+}
+
+BattleBot::Choice BattleBot::evaluate(float angleDeg, const BoardBubbles* shot) const {
+    Choice c;
+    c.angleDeg = angleDeg;
+    const float a = eng::degToRad(angleDeg);
+    BoardBubbles* hit = nullptr;
+    const RowCol cell = m_battle->predictLanding({std::cos(a), std::sin(a)}, &hit);
+    if (cell.row < 0) return c;
+    c.cell = cell;
+    const MainGameLayer& b = *m_battle;
+    const BubbleSkill skill = shot->getBubbleSkill();
+    const bool special = !bubble::isPlainSkill(skill);
+    if (hit && hit->getBubbleSkill() == SKILL_KEY) {
+        // Any shot on the key takes the whole board; it ends the level, so only with a star in hand.
+        const double after = b.m_score + 100.0 * b.bubblesOnBoard();
+        const bool starless = b.m_playModel == MainGameLayer::kModeStory && b.m_starNum < 1 &&
+                              MainGameLayer::starsForScore(after, b.m_thresholds) < 1;
+        c.score = starless ? -20000 : 1e6;
+        return c;
+    }
+
+    Marks removed(grid::kRows * grid::kCols, 0);
+    bool keyNear = false, keyTaken = false;
+    int group = 1;
+    if (special) {
+        c.cleared = specialCells(skill, cell, hit, removed, keyTaken);
+    } else {
+        const int colour = bubble::isColor(shot->getBubbleType()) ? shot->getBubbleType() : -1;
+        group = floodColour(b, cell, colour, removed, keyNear);
+        removed[index(cell)] = 0;  // the shot's own cell is empty today
+        if (group >= 3) c.cleared = group;
+        else removed.assign(removed.size(), 0);
+    }
+    if (c.cleared > 0) {
+        const Falls f = countFalls(b, removed);
+        c.fallen = f.fallen;
+        // Colour targets still open and what the car needs, among what leaves the board.
+        int needed = 0, lifeSaved = 0;
+        for (int i = 0; i < grid::kRows * grid::kCols; ++i)
+            if (removed[i])
+                if (const BoardBubbles* x = b.bubbleAt({i / grid::kCols, i % grid::kCols}))
+                    needed += b.targetLeft(x->getBubbleType()) > 0;
+        if (!special && b.targetLeft(shot->getBubbleType()) > 0) ++needed;  // the shot itself
+        for (const BoardBubbles* x : f.bubbles) {
+            needed += b.targetLeft(x->getBubbleType()) > 0;
+            lifeSaved += roadNeeds(x->getBubbleSkill());
+        }
+        c.score = 100.0 * c.cleared + 120.0 * c.fallen + (f.keyFalls || keyTaken ? 5000 : 0) + (keyNear ? 300 : 0) +
+                  150.0 * needed + 600.0 * lifeSaved;
         // The key decides a key level at once: without a star by then the level is lost. Taking it
         // sweeps every bubble in play, which scores too.
-        const bool takesKey = keyFalls || keyNear;
+        const bool takesKey = f.keyFalls || keyTaken || keyNear;
         const double after = b.m_score + 100.0 * b.bubblesOnBoard();
         if (takesKey && b.m_playModel == MainGameLayer::kModeStory && b.m_starNum < 1 &&
             MainGameLayer::starsForScore(after, b.m_thresholds) < 1)
             c.score -= 20000;
-    } else {
-        // Build towards a group, high up, and keep away from the end line.
-        const int depth = cell.row - b.m_linkRow;
-        c.score = 30.0 * (group - 1) - 4.0 * depth - (depth > 7 ? 40.0 * (depth - 7) : 0) + (keyNear ? 20 : 0);
+        return c;
     }
+    // Build towards a group, high up, and keep away from the end line; a special that takes nothing
+    // goes as high as it can.
+    const int depth = cell.row - b.m_linkRow;
+    c.score = (special ? 0 : 30.0 * (group - 1)) - 4.0 * depth - (depth > 7 ? 40.0 * (depth - 7) : 0) +
+              (keyNear ? 20 : 0);
     return c;
 }
 
@@ -116,9 +221,8 @@ BattleBot::Choice BattleBot::choose(bool allowSwap) const {
     for (int pass = 0; pass < (allowSwap ? 2 : 1); ++pass) {
         BoardBubbles* shot = pass == 0 ? ready : wait;
         if (!shot) continue;
-        const int colour = bubble::isColor(shot->getBubbleType()) ? shot->getBubbleType() : -1;
         for (float a = kMinAngle; a <= kMaxAngle; a += kAngleStep) {
-            Choice c = evaluate(a, colour);
+            Choice c = evaluate(a, shot);
             if (c.cell.row < 0) continue;
             c.swapFirst = pass == 1;
             // Swapping costs half a second; only worth it for a clearly better shot.

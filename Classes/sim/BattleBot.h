@@ -1,7 +1,10 @@
 #pragma once
 // A simple player for the simulation, the desktop's --autoplay and the tests: it tries every aim
 // angle, predicts where the ready (or waiting) bubble would settle, and prefers the shot that clears
-// and drops the most, keys first, and takes blood or fuel when the car needs them.
+// and drops the most, keys first, and takes blood or fuel when the car needs them. A special bubble
+// is scored by the cells its effect would take.
+#include <vector>
+
 #include "battle/MainGameLayer.h"
 
 class BattleBot {
@@ -25,7 +28,10 @@ public:
     void tick();
 
 private:
-    Choice evaluate(float angleDeg, int colour) const;
+    Choice evaluate(float angleDeg, const BoardBubbles* shot) const;
+    // Marks the cells a special shot landing in cell would take; returns how many.
+    int specialCells(BubbleSkill s, RowCol cell, const BoardBubbles* hit, std::vector<char>& removed,
+                     bool& keyTaken) const;
     // The car needs what a falling bubble of this skill brings (blood when bitten hard, fuel when low).
     bool roadNeeds(int skill) const;
     MainGameLayer* m_battle;

@@ -54,6 +54,8 @@ BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::strin
     ShotReport r;
     r.index = ++m_shots;
     r.how = how;
+    if (const BoardBubbles* ready = m_battle->m_readyBubble; ready && !bubble::isPlainSkill(ready->getBubbleSkill()))
+        r.fired = eng::format(", special %c", cellChar(ready->getBubbleType(), ready->getBubbleSkill()));
     m_events.clear();
     auto* touch = eng::Director::getInstance()->getTouchDispatcher();
     touch->touchBegan(world);
@@ -80,16 +82,54 @@ BattleSimulation::ShotReport BattleSimulation::fire(Vec2 world, const std::strin
     return r;
 }
 
+namespace {
+
+struct ItemName {
+    const char* name;
+    BubbleSkill skill;
+};
+constexpr ItemName kItems[] = {
+    {"magnet", SKILL_MAGNETIC}, {"bomb", SKILL_BOMB},       {"line", SKILL_LINECLEAR},   {"rainbow", SKILL_RAINBOW},
+    {"steel", SKILL_GANGQIU},   {"coin", SKILL_GOLD},       {"health", SKILL_BLOOD},     {"fuel", SKILL_YOULIAO},
+    {"colour", SKILL_COLORCHANGE}, {"lift", SKILL_NITROGEN}, {"nitrogen", SKILL_NITROGENBLT},
+    {"grenade", SKILL_BOMBBLT}, {"wrench", SKILL_BANZI},     {"fist", SKILL_QUANJI},
+};
+
+}  // namespace
+
+BubbleSkill BattleSimulation::itemSkill(const std::string& name) {
+    for (const ItemName& i : kItems)
+        if (name == i.name) return i.skill;
+    return SKILL_NONE;
+}
+
+const char* BattleSimulation::itemNames() {
+    return "magnet bomb line rainbow steel coin health fuel colour lift nitrogen grenade wrench fist";
+}
+
+void BattleSimulation::loadNextItem() {
+    BoardBubbles* ready = m_battle->m_readyBubble;
+    if (m_nextItem >= m_items.size() || !ready) return;
+    const BubbleSkill s = m_items[m_nextItem++];
+    const BubleType kind = s > 19 ? TYPE_BULLET : TYPE_NO;
+    ready->changeSkillImage(kind, s);
+    ready->setBubbleType(kind);
+    ready->setBubbleSkill(s);
+}
+
 BattleSimulation::ShotReport BattleSimulation::shootAngle(float degrees) {
+    loadNextItem();
     BattleBot bot(m_battle);
     return fire(bot.touchPointFor(degrees), eng::format("angle %.1f", degrees));
 }
 
 BattleSimulation::ShotReport BattleSimulation::shootTouch(Vec2 world) {
+    loadNextItem();
     return fire(world, eng::format("touch (%.0f, %.0f)", world.x, world.y));
 }
 
 BattleSimulation::ShotReport BattleSimulation::shootBot() {
+    loadNextItem();
     BattleBot bot(m_battle);
     BattleBot::Choice c = bot.choose();
     if (c.swapFirst) {
@@ -137,8 +177,25 @@ char BattleSimulation::cellChar(int type, int skill) {
         case SKILL_NITROGENBLT: return 'n';
         case SKILL_COLORCHANGE_BOARD: return '?';
         case SKILL_BLOOD_BOARD: return '+';
+        // Shots: what the launcher holds, or a special shot still on the board.
+        case SKILL_MAGNETIC: return '&';
+        case SKILL_BOMB: return '#';
+        case SKILL_LINECLEAR: return '=';
+        case SKILL_RAINBOW: return '~';
+        case SKILL_GANGQIU: return '0';
+        case SKILL_GOLD: return 'g';
+        case SKILL_BLOOD: return 'h';
+        case SKILL_YOULIAO: return 'e';
+        case SKILL_COLORCHANGE: return '!';
+        case SKILL_NITROGEN: return '^';
+        case SKILL_QUANJI: return 'q';
         default: return '@';
     }
+}
+
+std::string BattleSimulation::launcherText() const {
+    auto one = [](const BoardBubbles* b) { return b ? cellChar(b->getBubbleType(), b->getBubbleSkill()) : '-'; };
+    return eng::format("ready %c, waiting %c", one(m_battle->m_readyBubble), one(m_battle->m_waitBubble));
 }
 
 std::string BattleSimulation::boardText() const {

@@ -14,6 +14,7 @@ public:
     struct ShotReport {
         int index = 0;
         std::string how;           // "angle 85.0", "touch (300, 400)", "bot 85.0"
+        std::string fired;         // ", special #" when the shot was a special (cellChar)
         int cleared = 0, fallen = 0, combo = 0, points = 0, rowsAdded = 0;
         double score = 0;
         bool lost = false;
@@ -27,6 +28,13 @@ public:
     // launcher can shoot. False when the battle cannot be built or never becomes ready.
     bool start(const BattleStart& start);
     MainGameLayer* battle() const { return m_battle; }
+
+    // Specials put into the launcher one per shot, in this order, before the shot is aimed (as
+    // items from the bag would, without taking them from it).
+    void setItems(std::vector<BubbleSkill> items) { m_items = std::move(items); m_nextItem = 0; }
+    // The special an item name gives ("bomb", "magnet", "line", ...); SKILL_NONE when unknown.
+    static BubbleSkill itemSkill(const std::string& name);
+    static const char* itemNames();
 
     ShotReport shootAngle(float degrees);
     ShotReport shootTouch(eng::Vec2 world);
@@ -44,12 +52,17 @@ public:
     // cellChar); odd rows are shifted by one blank. Rows from the ceiling row to the lowest row.
     std::string boardText() const;
     static char cellChar(int type, int skill);
+    // "ready X, waiting Y" in the characters of cellChar.
+    std::string launcherText() const;
     // One line for the road: the car's HP, fuel and ammunition, then each living zombie as kind@x
     // (x in the road's coordinates, the car's x first).
     std::string roadText() const;
 
 private:
     ShotReport fire(eng::Vec2 world, const std::string& how);
+    void loadNextItem();
+    std::vector<BubbleSkill> m_items;
+    std::size_t m_nextItem = 0;
     bool waitReady(int maxFrames);
     // The battle is decided but its outcome has not come yet (the key's wait, a win count).
     bool outcomePending() const;

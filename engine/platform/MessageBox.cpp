@@ -43,6 +43,28 @@ void showMessageBox(const std::string& text, const std::string& title) {
     }
 }
 
+int askMessageBox(const std::string& text, const std::string& title, const std::vector<std::string>& buttons) {
+    log("MessageBox: [%s] %s", title.c_str(), text.c_str());
+    Recording& r = recording();
+    if (r.on) {
+        r.records.push_back({text, title});
+        return -1;
+    }
+    SDL_Window* window = visibleWindow();
+    if (!window) return -1;
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        data.push_back({0, static_cast<int>(i), buttons[i].c_str()});
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, title.c_str(), text.c_str(),
+                                 static_cast<int>(data.size()), data.data(), nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        logWarn("MessageBox: cannot show a dialog: %s", SDL_GetError());
+        return -1;
+    }
+    return chosen;
+}
+
 void MessageBoxRecorder::start() {
     recording().on = true;
     recording().records.clear();

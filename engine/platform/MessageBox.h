@@ -7,6 +7,9 @@
 namespace eng {
 
 void showMessageBox(const std::string& text, const std::string& title);
+// A question with buttons: the index of the button chosen, or -1 when no dialog can be shown
+// (offscreen or headless runs, and while recording, which records the question).
+int askMessageBox(const std::string& text, const std::string& title, const std::vector<std::string>& buttons);
 
 class MessageBoxRecorder {
 public:

@@ -11,7 +11,8 @@ namespace testing_support {
 // bubble_server started with `args` plus a free loopback port; stopped when this goes.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args);
+    // With cpus > 0 the server runs on the first `cpus` processors only.
+    explicit ServerProcess(std::vector<std::string> args, int cpus = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

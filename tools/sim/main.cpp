@@ -30,6 +30,11 @@ namespace {
 
 const char* kFooter =
     "Angles are degrees counter-clockwise from the right as seen from the launcher (90 = straight up).\n"
+    "Board: Y P B R G W colours, K key, m barrel, c magnetic field, s stone, f breeding, o magic bottle,\n"
+    "a air, $ coin, x double damage, w wrench, u fuel, * grenade, n nitrogen, ? colour change, + health;\n"
+    "shots: & magnet, # bomb, = line clear, ~ rainbow, 0 steel ball, g coin, h health, e fuel,\n"
+    "! colour change, ^ lift, q fist. Items: magnet bomb line rainbow steel coin health fuel colour lift\n"
+    "nitrogen grenade wrench fist.\n"
     "Each run plays on a fresh profile of its own unless --data-dir names one.\n";
 
 std::vector<std::string> splitList(std::string_view s) {
@@ -87,6 +92,19 @@ eng::CommandLine::Setter formationArg(int& formation) {
     };
 }
 
+// "bomb,magnet,line": specials for the launcher, one per shot.
+eng::CommandLine::Setter itemList(std::vector<BubbleSkill>& out) {
+    return [&out](std::string_view v) -> std::string {
+        out.clear();
+        for (const std::string& item : splitList(v)) {
+            const BubbleSkill s = BattleSimulation::itemSkill(item);
+            if (s == SKILL_NONE) return "'" + item + "' is not an item (" + BattleSimulation::itemNames() + ")";
+            out.push_back(s);
+        }
+        return out.empty() ? "no items given" : "";
+    };
+}
+
 // A fresh directory of this run's own under the system's temporary folder; empty when none can be made.
 std::string makeOwnProfileDir() {
     std::error_code ec;
@@ -97,7 +115,7 @@ std::string makeOwnProfileDir() {
 }
 
 void print(const BattleSimulation::ShotReport& r, bool quiet) {
-    std::printf("shot %d: %s\n", r.index, r.how.c_str());
+    std::printf("shot %d: %s%s\n", r.index, r.how.c_str(), r.fired.c_str());
     std::printf("  cleared %d, fallen %d, combo %d, points %d, score %.0f, rows added %d%s%s\n", r.cleared, r.fallen,
                 r.combo, r.points, r.score, r.rowsAdded, r.keyTaken ? ", key taken" : "", r.lost ? ", LOST" : "");
     if (!quiet) std::fputs(r.board.c_str(), stdout);
@@ -105,6 +123,7 @@ void print(const BattleSimulation::ShotReport& r, bool quiet) {
 }
 
 struct Shots {
+    std::vector<BubbleSkill> items;
     std::vector<float> angles;
     std::vector<eng::Vec2> touches;
     int bot = 0;
@@ -116,6 +135,7 @@ int play(const BattleStart& start, unsigned long seed, const Shots& shots, bool 
         std::fprintf(stderr, "bubble_sim: the battle could not start\n");
         return 1;
     }
+    sim.setItems(shots.items);
     std::printf("level %d, formation %d, seed %lu\n", start.level, start.formation, seed);
     if (!quiet) std::fputs(sim.boardText().c_str(), stdout);
     for (float a : shots.angles) {
@@ -197,6 +217,7 @@ int main(int argc, char** argv) {
         .choice("--mode", "the battle's mode", mode, {"story", "endless", "counter"})
         .custom("--formation", "N|FILE.csv", "play this formation instead of the level's", formationArg(start.formation))
         .number("--seed", "N", "seed of the random draws", seed, 0, ~0ULL)
+        .custom("--items", "NAME,...", "put these specials in the launcher, one per shot", itemList(shots.items))
         .custom("--angles", "A,B,...", "shoot at these angles", angleList(shots.angles))
         .custom("--touches", "X:Y,...", "shoot at these points", touchList(shots.touches))
         .number("--bot", "MAXSHOTS", "then let the bot shoot up to this many times", shots.bot, 0, 100000)

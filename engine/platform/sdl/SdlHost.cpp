@@ -36,6 +36,17 @@ Viewport fitDesignViewport(int w, int h) {
     return v;
 }
 
+// The state of one run of the frame loop, from its first frame to its last.
+struct SdlHost::RunState {
+    explicit RunState(double interval) : pacer(interval) {}
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    FramePacer pacer;
+    int shown = 0;
+    double last = 0;
+    double cpuAtStart = processCpuSeconds();
+};
+
 SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() { close(); }
@@ -190,54 +201,66 @@ bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && rend
 
 int SdlHost::run(int frames, const std::string& screenshot) {
     if (!window_) return 1;
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    while (runFrame(frames, screenshot)) {
+    }
+    return exitCode_;
+}
+
+bool SdlHost::runFrame(int frames, const std::string& screenshot) {
+    if (!window_) return false;
     Director* d = Director::getInstance();
     // Screenshots are reproducible: fixed steps at full speed, every frame drawn.
     const bool wantShot = !screenshot.empty();
-    if (wantShot) renderer_->setSkipUnchangedFrames(false);
-    FramePacer pacer(d->getAnimationInterval());
-    int shown = 0;
-    double last = seconds();
-    stats_ = FrameStats();
-    const double cpuAtStart = processCpuSeconds();
-    while (pollEvents()) {
-        if (!d->isAnimating()) {
-            SDL_Delay(16);
-            pacer.reset();
-            last = seconds();
-            continue;
-        }
-        if (paced_ && !wantShot) {
-            const double start = pacer.nextStart(seconds());
-            const double wait = start - seconds();
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
-        const double now = seconds();
-        float dt = static_cast<float>(now - last);
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
-        if (wantShot) dt = Director::kFixedStep;
-        step(dt);
-        ++shown;
-        ++stats_.frames;
-        stats_.pointsFilled += renderer_->pointsFilledLastFrame();
-        if (renderer_->lastFrameDrawn()) {
-            ++stats_.drawn;
-            stats_.drawCalls += renderer_->drawCallsLastFrame();
-        }
-        bool done = frames >= 0 && shown >= frames;
-        if (done && wantShot && !saveScreenshot(screenshot)) return 1;
-        if (renderer_->lastFrameDrawn()) present();
-        if (done) break;
+    if (!run_) {
+        run_ = std::make_unique<RunState>(d->getAnimationInterval());
+        exitCode_ = 0;
+        stats_ = FrameStats();
+        if (wantShot) renderer_->setSkipUnchangedFrames(false);
     }
-    stats_.wallSeconds = seconds();
-    stats_.cpuSeconds = processCpuSeconds() - cpuAtStart;
+    RunState& r = *run_;
+    if (!pollEvents()) return endRun();
+    if (!d->isAnimating()) {
+        SDL_Delay(16);
+        r.pacer.reset();
+        r.last = r.seconds();
+        return true;
+    }
+    if (paced_ && !wantShot) {
+        const double start = r.pacer.nextStart(r.seconds());
+        const double wait = start - r.seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    const double now = r.seconds();
+    float dt = static_cast<float>(now - r.last);
+    r.last = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (debugger, drag) must not teleport the game
+    if (wantShot) dt = Director::kFixedStep;
+    step(dt);
+    ++r.shown;
+    ++stats_.frames;
+    stats_.pointsFilled += renderer_->pointsFilledLastFrame();
+    if (renderer_->lastFrameDrawn()) {
+        ++stats_.drawn;
+        stats_.drawCalls += renderer_->drawCallsLastFrame();
+    }
+    const bool done = frames >= 0 && r.shown >= frames;
+    if (done && wantShot && !saveScreenshot(screenshot)) {
+        exitCode_ = 1;
+        return endRun();
+    }
+    if (renderer_->lastFrameDrawn()) present();
+    return done ? endRun() : true;
+}
+
+bool SdlHost::endRun() {
+    stats_.wallSeconds = run_->seconds();
+    stats_.cpuSeconds = processCpuSeconds() - run_->cpuAtStart;
+    run_.reset();
     if (reportStats_) {
-        const Size win = d->getWinSize();
+        const Size win = Director::getInstance()->getWinSize();
         std::printf("%s\n", stats_.summary(win.width * win.height).c_str());
     }
-    return 0;
+    return false;
 }
 
 std::string FrameStats::summary(float designArea) const {

@@ -68,6 +68,10 @@ public:
     // screenshot path, writes the last frame there (then at full speed with fixed steps, unpaced and
     // every frame drawn). Returns a process exit code.
     int run(int frames, const std::string& screenshot);
+    // One pass of that loop (for a host that drives the frames itself, such as a Java activity):
+    // false once the window closed or the last frame was shown; then exitCode() tells how it went.
+    bool runFrame(int frames, const std::string& screenshot);
+    int exitCode() const { return exitCode_; }
 
     // Throws the GL context away and makes a new one, as when a device loses it; every texture is
     // uploaded again on its next use. False when the new context cannot be made.
@@ -84,6 +88,11 @@ private:
     Viewport viewport_;
     int drawableW_ = 0, drawableH_ = 0;
     bool mouseDown_ = false;
+    struct RunState;
+    std::unique_ptr<RunState> run_;  // while a run of the frame loop is going
+    // The last frame of a run: the stats are finished (and printed when asked). Returns false.
+    bool endRun();
+    int exitCode_ = 0;
     bool sdlStarted_ = false;
     bool paced_ = true, reportStats_ = false;
     FrameStats stats_;

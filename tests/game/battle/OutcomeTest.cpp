@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "battle/BubbleFallLayer.h"
 #include "battle/PauseScene.h"
+#include "screens/ScreenTags.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/NotificationCenter.h"
@@ -57,11 +59,15 @@ TEST_F(OutcomeTest, PauseDialogLoadsStrictAndExitsOnce) {
     for (eng::Node* n : {dialog->m_mainNode, dialog->m_musicSp, dialog->m_soundSp, dialog->m_continueMenu,
                          dialog->m_restartMenu, dialog->m_exitMenu, dialog->m_libaoMenu})
         EXPECT_NE(n, nullptr);
+    eng::Scene* before = director()->getRunningScene();
     dialog->gameOver();
-    dialog->gameOver();
-    int menus = 0;
-    for (const std::string& line : logLines) menus += line.find("open the main menu") != std::string::npos;
-    EXPECT_EQ(menus, 1);
+    frames(2);
+    eng::Scene* menu = director()->getRunningScene();
+    ASSERT_NE(menu, before);
+    EXPECT_NE(menu->getChildByTag(ScreenTag::kMainMenu), nullptr);
+    dialog->gameOver();  // a second press (the dialog is still held by the old scene) changes nothing
+    frames(2);
+    EXPECT_EQ(director()->getRunningScene(), menu);
 }
 
 TEST_F(OutcomeTest, PausePackDebitsOncePerNote) {
@@ -79,7 +85,7 @@ TEST_F(OutcomeTest, PausePackDebitsOncePerNote) {
     seconds(2);
     dialog->libaoCallback();  // too few diamonds: nothing is taken
     EXPECT_EQ(user()->getGameZuan(), 10);
-    EXPECT_TRUE(logged("purchase dialog 58 from 13"));
+    EXPECT_NE(director()->getRunningScene()->getChildByTag(8), nullptr) << "the diamond purchase dialog";
 }
 
 // The stars and stamina a win gives, against the level's stored record.
@@ -173,7 +179,10 @@ TEST_F(OutcomeTest, StoryDefeatPausesAndOffersTheReviveOnce) {
     int lost = 0;
     for (const BattleEvent& e : events) lost += e.kind == BattleEvent::Lost;
     EXPECT_EQ(lost, 1);
-    EXPECT_TRUE(logged("defeat screen type 1 (1)"));
+    auto* offer = dynamic_cast<BubbleFallLayer*>(director()->getRunningScene()->getChildByTag(BubbleFallLayer::kTag));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->m_layerType, BubbleFallLayer::kTypeRevive);
+    EXPECT_EQ(offer->m_reviveKind, 1);
 }
 
 TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
@@ -188,6 +197,7 @@ TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
         battle->afterOutcomeDelay(1.0f, "stale", [&] { staleFired = true; });
         eng::Node giver;
         giver.setTag(102);
+        director()->getRunningScene()->removeChildByTag(BubbleFallLayer::kTag);  // answered
         battle->fallLayerReturn(&giver);
         EXPECT_FALSE(battle->isOver());
         EXPECT_EQ(battle->pauseCount(), 0);
@@ -195,7 +205,6 @@ TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
         seconds(1.5f);
         EXPECT_FALSE(staleFired) << "a timer of the old outcome fired after the revive";
     }
-    EXPECT_EQ(user()->getGoodNumByID(2), 2) << "one bomb per revive";
     // Time limits: 0:05 of 60 s shows 0:25.
     battle->m_levelModel = MainGameLayer::kModelTime;
     battle->m_timeLimit = 60;
@@ -203,6 +212,7 @@ TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
     battle->loseBy(MainGameLayer::LossReason::OutOfTime);
     eng::Node giver;
     giver.setTag(101);
+    director()->getRunningScene()->removeChildByTag(BubbleFallLayer::kTag);
     battle->fallLayerReturn(&giver);
     EXPECT_EQ(battle->m_leftTime, 25);
 }

@@ -44,3 +44,28 @@ TEST_F(SimulationTest, BotClearsASmallFormation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimulationTest, ItemsGoIntoTheLauncherAndTheBotAimsThemWhereTheyTakeMost) {
+    // Bombs anywhere under the block take three; the line clear is worth most under the full row.
+    writeFormation(kFormation, {"YPBRGWYPBR", "PBRGWYPBRG", "BRGWYPBRGW", "R.....R..."});
+    BattleSimulation sim;
+    BattleStart start;
+    start.level = 30;
+    start.formation = kFormation;
+    ASSERT_TRUE(sim.start(start));
+    for (SKILLDATA& d : sim.battle()->m_skillDataVec) d.rank = d.id == 1 || d.id == 2 ? 1 : 0;
+    sim.setItems({BattleSimulation::itemSkill("line"), BattleSimulation::itemSkill("bomb")});
+    EXPECT_EQ(BattleSimulation::itemSkill("nonsense"), SKILL_NONE);
+
+    BattleSimulation::ShotReport line = sim.shootBot();
+    EXPECT_EQ(line.fired, ", special =");
+    EXPECT_GE(line.cleared + line.fallen, 11) << "a whole row and what hung from it\n" << line.board;
+    BattleSimulation::ShotReport bomb = sim.shootBot();
+    EXPECT_EQ(bomb.fired, ", special #");
+    EXPECT_GE(bomb.cleared, 3);
+    EXPECT_EQ(sim.launcherText().rfind("ready ", 0), 0u);
+}
+
+}  // namespace
