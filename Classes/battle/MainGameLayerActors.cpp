@@ -201,7 +201,10 @@ void MainGameLayer::addNextZoom() {
 }
 
 void MainGameLayer::removeZoom(AllZoombies* z) {
-    m_zoomVec.erase(std::remove(m_zoomVec.begin(), m_zoomVec.end(), z), m_zoomVec.end());
+    auto it = std::remove(m_zoomVec.begin(), m_zoomVec.end(), z);
+    if (it == m_zoomVec.end()) return;
+    m_zoomVec.erase(it, m_zoomVec.end());
+    lessonZombieDied();
 }
 
 void MainGameLayer::shieldShown(eng::Vec2 world) {
@@ -240,6 +243,7 @@ void MainGameLayer::heroHpChange1(eng::Ref* payload) {
     m_hpPercent = percent;
     setBarShare(m_carhpbg, "carhpFill", percent);
     if (percent >= before) return;
+    lessonHeroBitten();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (m_carhpbg && m_carhpbg->getParent()) {
         auto* spark = BubbleAnimations::create(BubbleAnimations::kSkeleton, "xuecaoshanshuo", BubbleAnimations::kOnceThenEnd);

@@ -213,10 +213,7 @@ void MainGameLayer::buildItemBar() {
 
 // --- input refinements of the tutorial -------------------------------------------------------
 
-bool MainGameLayer::aimAllowed(Vec2) { return true; }
-bool MainGameLayer::fireAllowed() { return true; }
 void MainGameLayer::closeCatSpeech(Vec2) {}
-void MainGameLayer::boardStateTutorial() {}
 void MainGameLayer::dianWoAni() {}
 
 // --- launcher and flight looks ---------------------------------------------------------------
