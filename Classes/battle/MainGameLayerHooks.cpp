@@ -247,7 +247,6 @@ void MainGameLayer::afterScore() {
     modelsAfterShot();
 }
 
-void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::offerItemPurchase(int goodsId) {
