@@ -15,10 +15,14 @@ target_link_libraries(bubble_jni PUBLIC game engine)
 
 # The library. On the desktop it also carries the desktop activity's natives (its window and flags);
 # an Android build leaves jni/desktop/ and desktop/ out (docs/android.md).
-file(GLOB JNI_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/jni/desktop/*.cpp)
-add_library(bubblegame SHARED ${JNI_DESKTOP_SOURCES}
-  ${CMAKE_SOURCE_DIR}/desktop/Options.cpp ${CMAKE_SOURCE_DIR}/desktop/FirstScene.cpp ${CMAKE_SOURCE_DIR}/desktop/HostSetup.cpp)
-target_include_directories(bubblegame PRIVATE ${CMAKE_SOURCE_DIR}/desktop)
+if(ANDROID)
+  add_library(bubblegame SHARED ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+else()
+  file(GLOB JNI_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/jni/desktop/*.cpp)
+  add_library(bubblegame SHARED ${JNI_DESKTOP_SOURCES}
+    ${CMAKE_SOURCE_DIR}/desktop/Options.cpp ${CMAKE_SOURCE_DIR}/desktop/FirstScene.cpp ${CMAKE_SOURCE_DIR}/desktop/HostSetup.cpp)
+  target_include_directories(bubblegame PRIVATE ${CMAKE_SOURCE_DIR}/desktop)
+endif()
 target_link_libraries(bubblegame PRIVATE bubble_jni game engine)
 # Only the hook and the natives are visible: the engine and the game inside stay private to it.
 target_link_options(bubblegame PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/jni/exports.map)
@@ -27,9 +31,12 @@ if(TARGET assets)
   add_dependencies(bubblegame assets)
 endif()
 
-# The Java classes.
+# The Java classes (an Android build leaves them to Gradle).
 find_program(BUBBLE_JAVAC javac HINTS ${BUBBLE_JDK}/bin NO_DEFAULT_PATH)
 find_program(BUBBLE_JAR jar HINTS ${BUBBLE_JDK}/bin NO_DEFAULT_PATH)
+if(ANDROID OR NOT BUBBLE_JAVAC OR NOT BUBBLE_JAR)
+  return()
+endif()
 set(BUBBLE_JAVA ${BUBBLE_JDK}/bin/java CACHE FILEPATH "The java launcher of the JDK")
 
 # bubble_add_jar(target jar-file source...): one jar of .java files and of every .java file below

@@ -4,6 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/services/NotificationCenter.h"
+#include "profile/MyTool.h"
 #include "profile/UserInfo.h"
 
 std::string hostOptionsProblem(const Options& o) {
@@ -30,4 +33,27 @@ eng::HostOptions windowOptions(const Options& o) {
     ho.skipIdleFrames = o.screenshot.empty();
     ho.reportStats = o.frameStats;
     return ho;
+}
+
+namespace {
+
+// Hears the end of the purchase --buy started.
+int g_buyListener = 0;
+
+void reportPurchase(const char* outcome) {
+    UserInfo* p = UserInfo::shardUserInfo();
+    eng::logWarn("purchase (--buy): %s; the profile holds %.0f coins and %d diamonds", outcome, p->getGameMoney(), p->getGameZuan());
+}
+
+}  // namespace
+
+void scheduleRequestedPurchase(const Options& o) {
+    if (!o.buy) return;
+    const int product = *o.buy;
+    auto* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(&g_buyListener, [](eng::Ref*) { reportPurchase("credited"); }, "BuySuccess");
+    nc->addObserver(&g_buyListener, [](eng::Ref*) { reportPurchase("not paid, nothing credited"); }, "BuyFailed");
+    eng::Director::getInstance()->getScheduler()->scheduleOnce(&g_buyListener, "buy", [product](float) {
+        if (!MyTool::sendSMS(product, &g_buyListener)) reportPurchase("refused");
+    }, 1.0f);
 }

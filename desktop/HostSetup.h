@@ -12,3 +12,5 @@ std::string hostOptionsProblem(const Options& options);
 void applyHostOptions(const Options& options);
 // The window the flags ask for.
 eng::HostOptions windowOptions(const Options& options);
+// The purchase --buy asks for, a second after the first scene is made; its end is logged.
+void scheduleRequestedPurchase(const Options& options);

@@ -40,12 +40,14 @@ eng::CommandLine declareOptions(Options& o) {
         .text("--screenshot", "FILE", "write the last frame as PNG", o.screenshot)
         .directory("--data-dir", "DIR", "where the profile lives (made when missing)", o.dataDir)
         .flag("--gallery", "page through every asset", o.gallery)
+        .number("--editor", "N", "the level editor on story level N", o.editor, 1, 1000)
         .custom("--size", "WxH", "window size in pixels (480x720)", windowSize(o))
         .flag("--verbose", "diagnostics too, not only warnings and errors", o.verbose)
         .custom("--server", "URL", "the game server (default: the build's address)", serverUrl(o))
         .flag("--offline", "no game server: requests fail as without a network", o.offline)
         .choice("--purchases", "how the desktop Java side answers a purchase (ask: in a dialog)", o.purchases,
                 {"approve", "decline", "cancel", "ask"})
+        .number("--buy", "N", "a second after the start, buy product N for real money (to try --purchases)", o.buy, 1, 17)
         .flag("--frame-stats", "print frames a second, CPU and drawing cost at exit", o.frameStats);
     return cl;
 }

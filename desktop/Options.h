@@ -13,11 +13,13 @@ struct Options {
     int frames = -1;                    // --frames N: stop after N frames (-1: run until closed)
     std::string dataDir;                // --data-dir DIR: where the profile lives
     bool gallery = false;               // --gallery: page through every asset
+    std::optional<int> editor;          // --editor N: the level editor on story level N
     int width = 480, height = 720;      // --size WxH: window size in pixels
     bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
     std::string server;                 // --server URL: the game server (default: the build's)
     bool offline = false;               // --offline: no game server; requests fail as without network
     std::string purchases = "ask";      // --purchases approve|decline|cancel|ask: the Java side's answer
+    std::optional<int> buy;             // --buy N: a real-money purchase of product N once the game runs
     bool frameStats = false;            // --frame-stats: print the frame rate and drawing cost at exit
     bool help = false;
     std::string error;                  // set when the flags cannot be understood

@@ -280,8 +280,9 @@ public:
     static void setPurchaseCredit(int product, PurchaseCredit credit);
     static bool hasPurchaseCredit(int product);
     // Starts a purchase of the product index (MyTool's product table) for the listener (the screen
-    // that observes "BuySuccess"/"BuyFailed"). Refused while another purchase is pending, and for a
-    // product nobody registered a credit for.
+    // that observes "BuySuccess"/"BuyFailed"). Refused (false) while another purchase is pending,
+    // for a product nobody registered a credit for, and when the Java side cannot charge (the
+    // listener then hears "BuyFailed" at once).
     bool startPurchase(int product, const void* listener);
     // The Java side's answer for an order (result 1 = paid). True when it credited.
     bool finishPurchase(const std::string& orderId, int result);

@@ -73,7 +73,10 @@ bool UserInfo::startPurchase(int product, const void* listener) {
     store().setFloatForKey(kPayCoin, m_payCoin);
     store().setStringForKey(kPayDate, m_payDate);
     store().flush();  // stored before the Java side can take the money
-    if (!MyTool::requestCharge(orderId, product)) failPendingPurchase("the Java side cannot charge");
+    if (!MyTool::requestCharge(orderId, product)) {
+        failPendingPurchase("the Java side cannot charge");
+        return false;
+    }
     return true;
 }
 

@@ -111,10 +111,13 @@ bool UserInfo::addGameHp(int d) {
 }
 
 UserInfo::StaminaState UserInfo::refreshStamina() {
-    int hp = getGameHp();
+    const int stored = getGameHp();
+    int hp = stored;
     int rem = 0;
     if (hp < kHpRegenCeiling) {
         const int64_t s = getTimeSub();
+        // Inside the running period nothing changes: the headers' ticks write nothing.
+        if (s >= 0 && s < kHpPeriod) return {hp, kHpPeriod - static_cast<int>(s)};
         if (s < 0) {
             eng::log("本地时间出错！！");
         } else {
@@ -128,7 +131,7 @@ UserInfo::StaminaState UserInfo::refreshStamina() {
     }
     WriteBatch batch;  // the stamina and its moment commit together
     setTime(rem);
-    setGameHp(hp);
+    if (hp != stored) setGameHp(hp);
     return {hp, hp < kHpRegenCeiling ? kHpPeriod - rem : 0};
 }
 

@@ -97,7 +97,7 @@ void CZhuanpan::onNodeLoaded(Node*) {
     chouBtn_quan->addChild(m_ticketLabel, 1);
     refreshTicketCount();
     setKeypadEnabled(true);
-    setTouchPriority(-128);
+    setTouchPriority(0);  // behind the reward dialog (-1), which it opens over itself
     setSwallowsTouches(true);
     setTouchEnabled(true);
     setZhuanpanType(kWheelMenu);
@@ -113,6 +113,11 @@ void CZhuanpan::setZhuanpanType(ZType type) {
 void CZhuanpan::onEnter() {
     Layer::onEnter();
     if (chouBtn) chouBtn->setVisible(false);  // no screen offers a free draw
+}
+
+void CZhuanpan::setButtonsEnabled(bool on) {
+    for (ControlButton* b : {backBtn, chouBtn_jinbi, chouBtn_zuan, chouBtn_quan})
+        if (b) b->setEnabled(on);
 }
 
 void CZhuanpan::refreshTicketCount() {
@@ -246,6 +251,10 @@ void CZhuanpan::chouAniEnd() {
     if (ChoujiangOKLayer* dialog = ChoujiangOKLayer::createChoujiangOKLayer()) {
         dialog->setEnterLayer(m_enterLayer);
         dialog->setChoujiangResult(m_type, m_prize);
+        // The wheel's buttons sit ahead of the dialog's touches: they rest while it is up.
+        setButtonsEnabled(false);
+        // The dialog is the wheel's child, so the wheel outlives it.
+        dialog->setCloseCallback([this] { setButtonsEnabled(true); });
         addChild(dialog, 40);
     }
     for (int tag = kTagRevealIcon; tag <= kTagRevealSparks; ++tag) removeChildByTag(tag);

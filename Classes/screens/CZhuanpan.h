@@ -75,6 +75,7 @@ private:
     // Draws, charges and credits in one commit; false (nothing written) when the charge fails.
     bool payForDraw(int tag);
     void refreshTicketCount();
+    void setButtonsEnabled(bool on);
     // The header shows the balance after the charge; the prize appears with its reveal.
     void showChargedBalance();
 

@@ -239,7 +239,9 @@ void ChoujiangOKLayer::addMiaoZhunJiaoXue() {
 
 void ChoujiangOKLayer::okQianBtnCall(Ref*, ControlEvent) {
     front_links::playButton();
+    RefPtr<ChoujiangOKLayer> keep(this);
     removeFromParent();
+    if (auto onClose = std::move(m_onClose)) onClose();
 }
 
 void ChoujiangOKLayer::goToMap(int runBtnTag) {

@@ -3,6 +3,7 @@
 // back to the wheel or to the level map. It only shows: prizes are credited when they are won
 // (creditRewards), together with whatever paid for them, so closing or killing the game between the
 // draw and the dialog loses nothing and showing the dialog again credits nothing.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     int getEnterLayer() const { return m_enterLayer; }
     void setChoujiangResult(int type, int slice);
     void setGuoGuanResult(const std::vector<myGoodData>& rewards) { m_rewards = rewards; }
+    // Runs when the confirm closes the dialog (the opener takes its touches back).
+    void setCloseCallback(std::function<void()> callback) { m_onClose = std::move(callback); }
     void initChoujiangResult();
     void initGuoguanResult();
     void addMiaoZhunJiaoXue();
@@ -85,4 +88,5 @@ private:
     bool m_clicked = false;
     bool m_aimTeach = false;
     bool m_shown = false;
+    std::function<void()> m_onClose;
 };

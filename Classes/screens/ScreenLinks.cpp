@@ -7,7 +7,12 @@
 #include "profile/UserInfo.h"
 #include "screens/ScreenKit.h"
 #include "screens/ScreenTags.h"
+#include "battle/AllZoombies.h"
 #include "shop/BubbleBagLayer.h"
+#include "shop/BubbleNewShopLayer.h"
+#include "shop/CMyCatLayer.h"
+#include "shop/CUpdateLayer.h"
+#include "shop/XinShouChongLayer.h"
 #include "shop/NewBuyLayer.h"
 #include "shop/TuiJianLibaoLayer.h"
 
@@ -47,11 +52,35 @@ void openBag(int enterTag, int z) {
     screens::addScreenOnce(bag, ScreenTag::kBag, z);
 }
 
-void openShop(int enterTag, int menu) { eng::log("front end: the shop (entry %d, menu %d) is not available yet", enterTag, menu); }
-void openUpgradeMenu(int) { notYet("the upgrade menu"); }
-void openCatUpgrade(int) { notYet("the cat upgrade"); }
+void openShop(int enterTag, int menu) {
+    if (screens::findScreen(ScreenTag::kShop)) return;
+    BubbleNewShopLayer* shop = BubbleNewShopLayer::createBubbleNewShopLayer();
+    if (!shop) return;
+    shop->setEnterLayer(enterTag);
+    shop->setEnterMenu(menu);
+    screens::addScreenOnce(shop, ScreenTag::kShop);
+}
+
+void openUpgradeMenu(int enterTag) {
+    if (screens::findScreen(ScreenTag::kUpgradeMenu)) return;
+    CUpdateLayer* menu = CUpdateLayer::createUpdateLayer();
+    if (!menu) return;
+    menu->setEnterTag(enterTag);
+    screens::addScreenOnce(menu, ScreenTag::kUpgradeMenu);
+}
+
+void openCatUpgrade(int) {
+    if (CMyCatLayer* cat = CMyCatLayer::createCatLayer(true)) screens::addScreenOnce(cat, ScreenTag::kCatUpgrade);
+}
+
 void openGiftCode(int) { notYet("the gift-code screen"); }
-void openFirstPurchase(int) { notYet("the first-purchase offer"); }
+
+void openFirstPurchase(int enterTag) {
+    XinShouChongLayer* offer = XinShouChongLayer::createShouChongLayer();
+    if (!offer) return;
+    offer->setEnterLayer(enterTag);
+    screens::addScreenOnce(offer, ScreenTag::kFirstPurchase, 1);
+}
 void openModeUnlock(eng::Node*, int, std::function<void()>) { notYet("the mode-unlock dialog"); }
 
 void showRecommendedPack(int enterTag, int z, std::function<void()> afterClose) {
@@ -73,9 +102,21 @@ void openPurchase(eng::Node* parent, int goodsId, int enterTag, std::function<vo
     parent->addChild(dialog, 0, ScreenTag::kPurchase);
 }
 
-void openBeginnerPack(int) { notYet("the beginner pack"); }
+void openBeginnerPack(int enterTag) {
+    XinshouLibao* pack = XinshouLibao::create();
+    if (!pack) return;
+    pack->setEnterLayer(enterTag);
+    screens::addScreenOnce(pack, ScreenTag::kBeginnerPack, 12);
+}
 
-void addWanderingZombie(eng::Node*, int, eng::Vec2, float) {}
+void addWanderingZombie(eng::Node* parent, int kind, eng::Vec2 position, float scale) {
+    AllZoombies* zombie = AllZoombies::createZoom(ZoomType(kind), 1, false);
+    if (!zombie || !parent) return;
+    zombie->setPosition(position);
+    zombie->setScale(scale);
+    parent->addChild(zombie);
+    zombie->runRuleLess();
+}
 
 void addTutorialMask(eng::Node* parent, eng::Vec2 worldPoint, float scale, int type) {
     if (!parent || parent->getChildByTag(ScreenTag::kTutorialMask)) return;

@@ -207,6 +207,12 @@ KeyValueStore::Contents KeyValueStore::readAllWith(const std::string& uri, std::
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) return result(rc, Contents::Unusable, "");
     sqlite3_busy_timeout(db, 2000);
+    // A file whose header is intact can still hold damaged pages or indexes, even one without a table;
+    // find out now, not mid-game.
+    std::vector<std::string> verdict = textRows(db, "PRAGMA integrity_check", &rc);
+    if (rc != SQLITE_OK) return result(rc, Contents::Unusable, "");
+    if (verdict != std::vector<std::string>{"ok"})
+        return result(SQLITE_CORRUPT, Contents::Unusable, "damaged: " + (verdict.empty() ? "" : verdict.front()));
     // Only this code writes the file, so it holds our one table (and its key index) or nothing.
     // Anything else - other tables, triggers, a changed schema - is not a store we can trust.
     std::vector<std::string> schema =
@@ -215,11 +221,6 @@ KeyValueStore::Contents KeyValueStore::readAllWith(const std::string& uri, std::
     if (schema.empty()) return result(SQLITE_OK, Contents::Fresh, "empty");
     if (schema != std::vector<std::string>{std::string("table kv ") + kCreateTable, "index sqlite_autoindex_kv_1 "})
         return result(SQLITE_NOTADB, Contents::Unusable, "not a key-value store: " + schema.front());
-    // A file whose header is intact can still hold damaged pages or indexes; find out now, not mid-game.
-    std::vector<std::string> verdict = textRows(db, "PRAGMA integrity_check", &rc);
-    if (rc != SQLITE_OK) return result(rc, Contents::Unusable, "");
-    if (verdict != std::vector<std::string>{"ok"})
-        return result(SQLITE_CORRUPT, Contents::Unusable, "damaged: " + (verdict.empty() ? "" : verdict.front()));
 
     sqlite3_stmt* all = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &all, nullptr);

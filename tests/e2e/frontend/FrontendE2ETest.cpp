@@ -4,7 +4,23 @@
 #include <filesystem>
 #include <functional>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "battle/MainGameLayer.h"
 #include "engine/core/Director.h"
+#include "engine/services/HttpClient.h"
+#include "engine/sprite/SpriteBatchNode.h"
+#include "engine/ui/MenuItem.h"
+#include "protocol/Protocol.h"
+#include "screens/BubbleRankScene.h"
+#include "screens/FrontScreens.h"
+#include "screens/ChoujiangOKLayer.h"
+#include "screens/CZhuanpan.h"
+#include "shop/BubbleBagLayer.h"
+#include "sim/BattleBot.h"
+#include "support/ServerProcess.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/ui/ControlButton.h"
@@ -57,6 +73,7 @@ protected:
     }
     void shot(const std::string& name) { ASSERT_TRUE(host.saveScreenshot(out + "/" + name + ".png")); }
     eng::Node* onScene(int tag) { return director()->getRunningScene()->getChildByTag(tag); }
+    static UserInfo* user() { return UserInfo::shardUserInfo(); }
     // The first control button of that size under root (depth first), e.g. a dialog's close button.
     static eng::ControlButton* buttonOfSize(eng::Node* root, eng::Size size) {
         if (auto* b = dynamic_cast<eng::ControlButton*>(root); b && b->getPreferredSize() == size) return b;
@@ -70,6 +87,26 @@ protected:
         if (!scene) return nullptr;
         for (eng::Node* child : scene->getChildren())
             if (auto* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+
+    // The visible menu item lowest on the screen under root (a dialog's start or confirm).
+    static eng::MenuItem* lowestItem(eng::Node* root) {
+        eng::MenuItem* best = nullptr;
+        std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+            if (!n->isVisible()) return;
+            if (auto* item = dynamic_cast<eng::MenuItem*>(n))
+                if (!best || item->getWorldPosition().y < best->getWorldPosition().y) best = item;
+            for (eng::Node* c : n->getChildren()) walk(c);
+        };
+        walk(root);
+        return best;
+    }
+    template <class T>
+    static T* findIn(eng::Node* root) {
+        if (auto* t = dynamic_cast<T*>(root)) return t;
+        for (eng::Node* c : root->getChildren())
+            if (T* found = findIn<T>(c)) return found;
         return nullptr;
     }
 
@@ -112,7 +149,104 @@ TEST_F(FrontendE2ETest, NewPlayerFromTheIntroToTheLevelMap) {
     shot("frontend_04_map");
     auto* map = static_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap));
     EXPECT_EQ(map->getCurrentLevel(), 1);
-    EXPECT_NE(map->getHeadIcon(), nullptr);
+    ASSERT_NE(map->getHeadIcon(), nullptr);
+    EXPECT_NE(map->getChildByTag(ScreenTag::kTutorialMask), nullptr) << "the lesson marks level 1";
+
+    // Level 1 opens the bag; its start spends stamina and builds the battle.
+    press(map->getContent()->convertToWorldSpace(map->markerPosition(1)));
+    ASSERT_TRUE(stepUntil([&] { return onScene(ScreenTag::kBag) != nullptr; }));
+    step(30);
+    shot("frontend_05_bag");
+    eng::MenuItem* start = lowestItem(onScene(ScreenTag::kBag));
+    ASSERT_NE(start, nullptr);
+    pressNode(start);
+    MainGameLayer* battle = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (battle = firstChildOf<MainGameLayer>()) != nullptr; }, 300));
+    step(30);
+    press({320, 500});  // the level card
+    ASSERT_TRUE(stepUntil([&] { return battle->isReadyToShoot(); }));
+    shot("frontend_06_battle");
+    BattleBot bot(battle);
+    for (int i = 0; i < 30000 && !battle->isOver() && !user()->m_backFromBattle; ++i) {
+        if (battle->isReadyToShoot()) bot.tick();
+        step(1);
+    }
+    ASSERT_TRUE(user()->getIsWin()) << "the bot wins level 1";
+    step(240);
+    shot("frontend_07_win");
+    // Back to the map the way the win screen leaves: a new map scene, which plays the arrival.
+    if (!stepUntil([&] { return onScene(ScreenTag::kLevelMap) != nullptr; }, 120))
+        director()->replaceScene(LevelMapScene::scene());
+    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap)) != nullptr; }));
+    map = static_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap));
+    step(60);
+    shot("frontend_08_map_after_win");
+    EXPECT_EQ(user()->getGameLevel(), 2);
+    EXPECT_EQ(map->getCurrentLevel(), 2);
+    EXPECT_NE(map->getMarkers()->getChildByTag(1 + LevelMapScene::kTagStarsBase), nullptr) << "level 1 has its stars";
+    EXPECT_EQ(map->getHeadIcon()->getPosition(), map->markerPosition(2) + eng::Vec2(0, 65)) << "the head moved on";
+}
+
+TEST_F(FrontendE2ETest, TheLotterySpunOnceFromTheMenu) {
+    if (!host.open(options)) GTEST_SKIP() << "no offscreen GLES2 window here";
+    user()->setGameLevel(5);
+    user()->setGameMoney(1500);
+    director()->runWithScene(BubbleWelcome::createMainMenuScene());
+    step(40);
+    auto* menu = static_cast<BubbleWelcome*>(onScene(ScreenTag::kMainMenu));
+    pressNode(menu->choujiangMenu);
+    ASSERT_TRUE(stepUntil([&] { return onScene(ScreenTag::kLottery) != nullptr; }));
+    auto* wheel = static_cast<CZhuanpan*>(onScene(ScreenTag::kLottery));
+    step(20);
+    shot("frontend_09_lottery");
+    pressNode(wheel->chouBtn_jinbi);
+    ASSERT_TRUE(wheel->isSpinning());
+    step(60);
+    shot("frontend_10_lottery_spinning");
+    ChoujiangOKLayer* dialog = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (dialog = findIn<ChoujiangOKLayer>(wheel)) != nullptr; }, 900));
+    step(30);
+    shot("frontend_11_lottery_prize");
+    pressNode(dialog->okQianBtn);
+    step(5);
+    EXPECT_EQ(findIn<ChoujiangOKLayer>(wheel), nullptr);
+    pressNode(wheel->backBtn);
+    step(20);
+    EXPECT_TRUE(onScene(ScreenTag::kMainMenu)->isVisible());
+}
+
+TEST_F(FrontendE2ETest, TheRankingFromTheLocalServer) {
+    if (!host.open(options)) GTEST_SKIP() << "no offscreen GLES2 window here";
+    eng::HttpClient::getInstance()->setTransport(nullptr);  // real transfers
+    auto server = std::make_unique<testing_support::ServerProcess>(
+        std::vector<std::string>{"--db", dataDir + "/server.sqlite", "--rate", "0"});
+    ASSERT_TRUE(server->started());
+    UserInfo::setServerAddress(server->url());
+    UserInfo::resetShared();
+    auto settle = [&](eng::Node* until = nullptr) {
+        for (int i = 0; i < 2000 && eng::HttpClient::getInstance()->pendingCount() > 0; ++i) {
+            step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        step(2);
+    };
+    user()->getUserId();  // the first start logs in
+    settle();
+    ASSERT_NE(user()->m_userId, 0);
+    user()->setMaxDis(321);
+    director()->runWithScene(BubbleWelcome::createMainMenuScene());
+    step(30);
+    onScene(ScreenTag::kMainMenu)->setVisible(false);
+    auto* rank = static_cast<BubbleRankScene*>(screens::openRanking(ScreenTag::kMainMenu));
+    ASSERT_NE(rank, nullptr);
+    step(1);
+    settle();
+    step(30);
+    shot("frontend_12_ranking");
+    ASSERT_EQ(rank->entries().size(), 1u) << "our own upload is the whole board";
+    EXPECT_EQ(rank->entries()[0].score, 321);
+    EXPECT_EQ(rank->ownRankText(), "1");
+    UserInfo::setServerAddress(std::string(proto::kDefaultServerUrl));
 }
 
 }  // namespace

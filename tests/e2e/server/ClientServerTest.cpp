@@ -13,12 +13,19 @@
 #include <map>
 #include <thread>
 
+#include "engine/core/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/Image.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/NotificationCenter.h"
 #include "profile/UserInfo.h"
 #include "protocol/Protocol.h"
 #include "support/EngineTest.h"
+#include "screens/BubbleRankScene.h"
+#include "screens/BubbleWelcome.h"
+#include "screens/FrontScreens.h"
+#include "screens/ScreenTags.h"
+#include "support/Screenshot.h"
 #include "support/ServerProcess.h"
 
 namespace {
@@ -83,6 +90,14 @@ protected:
         return id;
     }
 
+    void uploadFor(int64_t id, int board, int value) {
+        httplib::Client c("127.0.0.1", server->port());
+        c.Post("/SingleGameServer_and/uploadUserAchievement",
+               R"({"userId":)" + std::to_string(id) + R"(,"key":)" + std::to_string(proto::checkKey(value, id)) +
+                   R"(,"gameId":5,"typeId":)" + std::to_string(board) + R"(,"achievement":)" + std::to_string(value) + "}",
+               "application/json");
+    }
+
     std::string db;
     std::unique_ptr<ServerProcess> server;
     std::map<std::string, int> posted;
@@ -115,12 +130,7 @@ TEST_F(ClientServerTest, FirstStartGetsAnIdAndARenameSavesOrRollsBack) {
 }
 
 TEST_F(ClientServerTest, ABetterEndlessDistanceIsUploadedThenTheRankListComes) {
-    const int64_t rival = otherPlayer("rival");
-    httplib::Client c("127.0.0.1", server->port());
-    c.Post("/SingleGameServer_and/uploadUserAchievement",
-           R"({"userId":)" + std::to_string(rival) + R"(,"key":)" + std::to_string(proto::checkKey(5000, rival)) +
-               R"(,"gameId":5,"typeId":502,"achievement":5000})",
-           "application/json");
+    uploadFor(otherPlayer("rival"), 502, 5000);
     UserInfo& p = player();
     p.m_playModel = 12;
     p.setMaxDis(1234.7f);
@@ -210,6 +220,34 @@ TEST_F(ClientServerTest, AStoppedOrSilentServerEndsEveryRequestWithoutACrash) {
     EXPECT_EQ(posted["GotMessage"], 1);
     EXPECT_EQ(boxes(), std::vector<std::string>{"连接服务器失败！"});
     close(fd);
+}
+
+// The ranking screen over the real server's list, drawn as a player sees it.
+TEST_F(ClientServerTest, TheRankingShowsTheServersBoard) {
+    eng::SdlHost host;
+    if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here";
+    const char* names[] = {"ann", "bob_2", "cy", "dora", "eli"};
+    for (int i = 0; i < 5; ++i) uploadFor(otherPlayer(names[i]), 502, 9000 - i * 1500);
+    UserInfo& p = player();
+    p.setMaxDis(2345.f);
+    director()->runWithScene(BubbleWelcome::createMainMenuScene());
+    host.step(eng::Director::kFixedStep);
+    director()->getRunningScene()->getChildByTag(ScreenTag::kMainMenu)->setVisible(false);
+    auto* rank = static_cast<BubbleRankScene*>(screens::openRanking(ScreenTag::kMainMenu));
+    ASSERT_NE(rank, nullptr);
+    for (int i = 0; i < 600 && (eng::HttpClient::getInstance()->pendingCount() > 0 || i < 60); ++i) {
+        host.step(eng::Director::kFixedStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(rank->entries().size(), 6u);
+    EXPECT_EQ(rank->entries().back().name, "ann");  // the best shows last, at the top of the table
+    testing_support::Frame frame;
+    ASSERT_TRUE(testing_support::readFrame(host, frame));
+    std::string error;
+    const std::string png = std::string(BUBBLE_TEST_BINARY_DIR) + "/ranking-real-server.png";
+    EXPECT_TRUE(eng::writePng(png, frame.w, frame.h, frame.rgba.data(), error)) << error;
+    director()->reset();
+    host.close();
 }
 
 }  // namespace

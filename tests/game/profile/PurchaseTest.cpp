@@ -125,7 +125,7 @@ TEST_F(PurchaseTest, FirstPurchaseFlagsOnlyOnceAndFailuresSendNoLog) {
 
 TEST_F(PurchaseTest, NoJavaSideOrNoCreditFailsOrKeepsTheOrder) {
     java->missing = {"sendSMS"};
-    EXPECT_TRUE(MyTool::sendSMS(kDiamondPack, &shop));
+    EXPECT_FALSE(MyTool::sendSMS(kDiamondPack, &shop));
     EXPECT_FALSE(profile().hasPendingPurchase());
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].second, "BuyFailed");

@@ -86,6 +86,9 @@ TEST_F(LotteryTest, ADrawChargesAndCreditsOnceAndTheDialogOnlyShows) {
     EXPECT_EQ(holdings(), expected);
     press(dialog->okQianBtn);
     EXPECT_EQ(childOf<ChoujiangOKLayer>(wheel), nullptr);
+    // The reveal cleaned up after itself only: the wheel draws again.
+    press(wheel->chouBtn_jinbi);
+    EXPECT_TRUE(wheel->isSpinning());
 }
 
 TEST_F(LotteryTest, ShortOfTheChargeNothingIsSpent) {

@@ -20,8 +20,8 @@ import java.util.concurrent.TimeUnit;
  * asked in a dialog), shares logged and answered, and a question before leaving.
  */
 public final class DesktopSide {
-    /** Milliseconds between a request and its answer. */
-    static final long ANSWER_DELAY_MS = 1000;
+    /** Milliseconds between a request and its answer (the property bubble.answerDelayMs changes it). */
+    static final long ANSWER_DELAY_MS = Long.getLong("bubble.answerDelayMs", 1000);
 
     private static DesktopSide current = new DesktopSide(Paths.get(System.getProperty("java.io.tmpdir")), "decline");
 
