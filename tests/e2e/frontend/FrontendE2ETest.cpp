@@ -71,6 +71,10 @@ protected:
     void pressNode(eng::Node* node) {
         press(node->convertToWorldSpace({node->getContentSize().width / 2, node->getContentSize().height / 2}));
     }
+    void backKey() {
+        director()->getKeypadDispatcher()->dispatchBackClicked();
+        step(2);
+    }
     void shot(const std::string& name) { ASSERT_TRUE(host.saveScreenshot(out + "/" + name + ".png")); }
     eng::Node* onScene(int tag) { return director()->getRunningScene()->getChildByTag(tag); }
     static UserInfo* user() { return UserInfo::shardUserInfo(); }
@@ -194,6 +198,23 @@ TEST_F(FrontendE2ETest, TheLotterySpunOnceFromTheMenu) {
     director()->runWithScene(BubbleWelcome::createMainMenuScene());
     step(40);
     auto* menu = static_cast<BubbleWelcome*>(onScene(ScreenTag::kMainMenu));
+    shot("frontend_09a_menu_level5");
+    // The settings and the calendar on the way, each closed again.
+    pressNode(menu->setMenu);
+    ASSERT_TRUE(stepUntil([&] { return onScene(ScreenTag::kSettings) != nullptr; }));
+    step(30);
+    shot("frontend_09b_settings");
+    backKey();
+    step(30);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_NE(screens::openSignIn(ScreenTag::kMainMenu), nullptr);
+    menu->setVisible(false);
+    step(30);
+    shot("frontend_09c_signin");
+    backKey();
+    step(30);
+    ASSERT_EQ(onScene(ScreenTag::kSignIn), nullptr);
+    ASSERT_TRUE(menu->isVisible());
     pressNode(menu->choujiangMenu);
     ASSERT_TRUE(stepUntil([&] { return onScene(ScreenTag::kLottery) != nullptr; }));
     auto* wheel = static_cast<CZhuanpan*>(onScene(ScreenTag::kLottery));
