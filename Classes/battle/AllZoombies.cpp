@@ -341,7 +341,8 @@ void AllZoombies::burnOut(bool removeWhenDone) {
                      m_faceLeft);
     ash->setPosition(at);
     if (removeWhenDone) {
-        ash->setCallBack(this, [this](eng::Node*) {
+        // No retained target: the ash is this zombie's child and goes with it.
+        ash->setCallBack(nullptr, [this](eng::Node*) {
             stopTicks();
             getClear();
             removeFromParent();

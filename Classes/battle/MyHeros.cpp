@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "battle/AllZoombies.h"
+#include "battle/MainGameLayer.h"
 #include "battle/RoadSound.h"
 #include "common/BubbleAnimations.h"
 #include "common/HCSVFile.h"
@@ -28,7 +29,7 @@ void playEffect(const std::string& file) {
 }  // namespace road
 
 namespace {
-bool counterMode() { return UserInfo::shardUserInfo()->m_playModel == 11; }
+bool counterMode() { return UserInfo::shardUserInfo()->m_playModel == MainGameLayer::kModeCounter; }
 }  // namespace
 
 // --- creation --------------------------------------------------------------------------------

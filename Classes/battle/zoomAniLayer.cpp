@@ -137,7 +137,6 @@ void zoomAniLayer::onEnter() {
     setTouchEnabled(true);
     if (m_started) return;
     m_started = true;
-    const eng::Size win = winSize();
     m_sceneNode->setScale(2);
     m_sceneNode->setPosition({-640, 480});
     schedule([this](float dt) { bgmove(dt); }, kRoadTimer, 0.01f);
@@ -150,7 +149,6 @@ void zoomAniLayer::onEnter() {
         road::playEffect(sound);
         scheduleOnce([this](float) { runBulletMove(); }, "runBulletMove", 0.8f);
     }
-    (void)win;
 }
 
 void zoomAniLayer::onExit() {
@@ -309,7 +307,7 @@ void zoomAniLayer::bulletAttackCall() {
         case SKILL_TEMPTATION: {
             auto* burst = BubbleAnimations::create(BubbleAnimations::kSkeleton, "temptationBomb", BubbleAnimations::kOnceThenEnd);
             burst->setPosition(at);
-            burst->setCallBack(this, [this](eng::Node*) { duwuBombCall(); });
+            burst->setCallBack(nullptr, [this](eng::Node*) { duwuBombCall(); });  // a child: no retain
             m_sceneNode->addChild(burst, 12);
             break;
         }
@@ -354,7 +352,7 @@ void zoomAniLayer::timeBombCall() {
     m_sceneNode->removeChildByTag(kTagBulletEffect);
     auto* boom = BubbleAnimations::create(BubbleAnimations::kSkeleton, "zhadanbaozha", BubbleAnimations::kOnceThenEnd);
     boom->setPosition((m_bullet ? m_bullet->getPosition() : m_zoomNode->getPosition()) + eng::Vec2{0, -30});
-    boom->setCallBack(this, [this](eng::Node*) { removeSelf(); });
+    boom->setCallBack(nullptr, [this](eng::Node*) { removeSelf(); });  // a child: no retain
     m_sceneNode->addChild(boom, 12);
     burnAll();
     removeBullet();

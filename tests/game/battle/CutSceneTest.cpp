@@ -52,6 +52,17 @@ TEST_F(CutSceneTest, TheSkipButtonEndsItAtOnceThroughTheSameCallback) {
     ASSERT_EQ(battle->getZoomVec().size(), 1u) << "temptation spares the first zombie";
 }
 
+TEST_F(CutSceneTest, UnderTemptationTheCrowdFightsUntilOneIsLeft) {
+    ASSERT_TRUE(startRoad());
+    roadZombies(3);
+    skill(SKILL_TEMPTATION);
+    zoomAniLayer* scene = zoomAniLayer::current();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(waitEnd(60));
+    EXPECT_EQ(battle->getZoomVec().size(), 1u);
+    EXPECT_FALSE(battle->isPaused());
+}
+
 TEST_F(CutSceneTest, OneCutSceneAtATimeAndEachEndsOnce) {
     ASSERT_TRUE(startRoad());
     int ends = 0;
