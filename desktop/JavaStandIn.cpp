@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <json/json.h>
 
-#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,10 +18,6 @@ namespace {
 
 std::string dataFile(const char* name) { return eng::FileUtils::getInstance()->getWritablePath() + name; }
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 Json::Value toJson(const eng::JavaValue& v) {
     switch (v.kind) {
         case eng::JavaValue::Kind::Int: return v.i;
@@ -34,11 +29,9 @@ Json::Value toJson(const eng::JavaValue& v) {
 
 }  // namespace
 
-JavaStandIn::JavaStandIn(std::string purchases) : purchases_(std::move(purchases)) {
-    hook_ = eng::Director::getInstance()->addFrameHook([this] { deliverDue(); });
-}
+JavaStandIn::JavaStandIn(std::string purchases) : purchases_(std::move(purchases)) {}
 
-JavaStandIn::~JavaStandIn() { eng::Director::getInstance()->removeFrameHook(hook_); }
+JavaStandIn::~JavaStandIn() { eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 
 bool JavaStandIn::callStatic(const std::string& cls, const std::string& method, const std::string&,
                              const std::vector<eng::JavaValue>& args, eng::JavaValue* result) {
@@ -133,20 +126,10 @@ void JavaStandIn::recordOrder(const std::string& orderId, int state) {
     std::ofstream(dataFile("orders"), std::ios::app) << orderId << ' ' << state << '\n';
 }
 
-void JavaStandIn::later(std::function<void()> answer) { answers_.push_back({steadySeconds() + kAnswerDelay, std::move(answer)}); }
-
-void JavaStandIn::deliverDue() {
-    const double now = steadySeconds();
-    std::vector<Answer> due;
-    for (auto it = answers_.begin(); it != answers_.end();) {
-        if (it->due <= now) {
-            due.push_back(std::move(*it));
-            it = answers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& a : due) a.run();
+// In game time, so headless runs answer after the same number of frames.
+void JavaStandIn::later(std::function<void()> answer) {
+    eng::Director::getInstance()->getScheduler()->scheduleOnce(
+        this, eng::format("answer %d", ++answersGiven_), [answer = std::move(answer)](float) { answer(); }, kAnswerDelay);
 }
 
 void JavaStandIn::leave() {

@@ -18,8 +18,8 @@ public:
     bool callStatic(const std::string& cls, const std::string& method, const std::string& signature,
                     const std::vector<eng::JavaValue>& args, eng::JavaValue* result) override;
 
-    // Seconds between a request and its answer.
-    static constexpr double kAnswerDelay = 1.0;
+    // Seconds of game time between a request and its answer.
+    static constexpr float kAnswerDelay = 1.0f;
 
 private:
     std::string deviceId();
@@ -31,16 +31,10 @@ private:
     void recordOrder(const std::string& orderId, int state);
     void later(std::function<void()> answer);
     void leave();
-    void deliverDue();
 
     std::string purchases_;
     std::string orderInFlight_;  // as reported by the charge request that comes before the charge
-    struct Answer {
-        double due;
-        std::function<void()> run;
-    };
-    std::vector<Answer> answers_;
-    int hook_ = 0;
+    int answersGiven_ = 0;
 };
 
 // Installs the stand-in as the game's Java side.

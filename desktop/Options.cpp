@@ -40,6 +40,7 @@ eng::CommandLine declareOptions(Options& o) {
         .text("--screenshot", "FILE", "write the last frame as PNG", o.screenshot)
         .directory("--data-dir", "DIR", "where the profile lives (made when missing)", o.dataDir)
         .flag("--gallery", "page through every asset", o.gallery)
+        .number("--editor", "N", "the level editor on story level N", o.editor, 1, 1000)
         .custom("--size", "WxH", "window size in pixels (480x720)", windowSize(o))
         .flag("--verbose", "diagnostics too, not only warnings and errors", o.verbose)
         .custom("--server", "URL", "the game server (default: the build's address)", serverUrl(o))

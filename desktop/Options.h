@@ -13,6 +13,7 @@ struct Options {
     int frames = -1;                    // --frames N: stop after N frames (-1: run until closed)
     std::string dataDir;                // --data-dir DIR: where the profile lives
     bool gallery = false;               // --gallery: page through every asset
+    std::optional<int> editor;          // --editor N: the level editor on story level N
     int width = 480, height = 720;      // --size WxH: window size in pixels
     bool verbose = false;               // --verbose: diagnostics too, not only warnings and errors
     std::string server;                 // --server URL: the game server (default: the build's)

@@ -17,6 +17,7 @@
 #include "engine/services/Audio.h"
 #include "profile/UserInfo.h"
 #include "tools/gallery/Gallery.h"
+#include "EditorScene.h"
 
 using namespace eng;
 
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     installJavaStandIn(o.purchases);
     if (o.gallery) return gallery::run({o.width, o.height, o.frames, o.screenshot, 30, o.frameStats});
     SceneFactory firstScene = firstSceneFactory(o);
+    // The level editor is desktop tooling: only this program carries it, not the game library.
+    if (o.editor) firstScene = [level = *o.editor] {
+        return editor::createEditorScene(level, {BUBBLE_SOURCE_ASSETS, BUBBLE_SIM_PROGRAM});
+    };
     SceneFactory makeScene = [firstScene, o] {
         Scene* scene = firstScene();
         UserInfo::shardUserInfo()->connectJavaSide();

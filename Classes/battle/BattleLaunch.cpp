@@ -36,6 +36,7 @@ eng::Scene* createBattleScene(const BattleStart& start, MainGameLayer** battle) 
     layer->addSkillVec(user->m_battleItems, user->m_battleItems2);
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
+    if (!start.lessons) layer->skipLessons();
     if (start.skipIntro) layer->startImmediately();
     if (battle) *battle = layer;
     return scene;
@@ -48,9 +49,11 @@ eng::Scene* createStartBattleScene(int level, const std::string& mode, bool auto
     MainGameLayer* battle = nullptr;
     eng::Scene* scene = createBattleScene(start, &battle);
     if (!scene || !autoplay) return scene;
-    // The bot reads the description panel away, then shoots whenever the launcher is ready.
+    battle->skipLessons();
+    // The bot reads the description panel away, then shoots whenever the launcher is ready. It runs
+    // on the scene, so that it can close a hint or dialog that holds the battle paused.
     auto bot = std::make_shared<BattleBot>(battle);
-    battle->schedule([battle, bot](float) {
+    scene->schedule([battle, bot](float) {
         if (battle->m_descShown) {
             battle->startImmediately();
             return;

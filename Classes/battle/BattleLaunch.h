@@ -14,6 +14,7 @@ struct BattleStart {
     int mode = MainGameLayer::kModeStory;
     int formation = 0;      // 0: the level's own formation
     bool skipIntro = false; // start at once, without the description panel
+    bool lessons = true;    // the scripted lessons of the level (off for the bot)
 };
 
 // MainGameLayer's mode for "story", "endless" or "counter" (story for anything else).

@@ -138,11 +138,12 @@ void BubbleFallLayer::setUpRevive() {
     price->setPosition(jieshuBtn->getPosition() + eng::Vec2{jieshuBtn->getContentSize().width / 2 + 25, 0});
     fuhuoNode->addChild(price, 5);
     if (eng::Sprite* key = eng::Sprite::create("icon_KEY.png")) {
-        key->setPosition({38, 48});
+        key->setScale(0.6f);
+        key->setPosition({30, 42});
         jieshuBtn->addChild(key, 5);
     }
     m_countdown = digits(std::to_string(kCountdown), "shuzi_03.png");
-    m_countdown->setPosition({23, 37});
+    m_countdown->setPosition({30, 42});
     fuhuoBtn->addChild(m_countdown, 5);
     schedule([this](float dt) { timeDown(dt); }, "timeDown", 1.0f);
 }

@@ -375,9 +375,10 @@ bool MainGameLayer::onTouchBegan(eng::Touch* touch) {
     }
     if (touchOnItem(p)) {
         m_skillTouched = true;
-    } else if (!m_isSwapping && touchOnLauncherBubble(p)) {
+    } else if (!m_isSwapping && touchOnLauncherBubble(p) && swapAllowed()) {
         m_swapTouched = true;
         swapWaitToReady();
+        lessonSwapped();
     }
     return true;
 }

@@ -10,6 +10,7 @@
 //   MainGameLayerModes.cpp     targets, limits, stars, the start countdown and the win counts
 //   MainGameLayerActors.cpp    the road: hero and car, zombie spawner, road scroll, HP and fuel bars
 //   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
+//   MainGameLayerTutorial.cpp  the scripted lessons on the hint mask, the item-slot pulses
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
 //   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
 #include <array>
@@ -345,6 +346,34 @@ public:
     bool openKeyChest();
     void finishByKey();
 
+    // --- lessons ------------------------------------------------------------------------------
+    static constexpr float kLessonAimRadius = 40;
+    // Shows a lesson step, and ends one (showing what follows it).
+    void teachStep(int step);
+    void teachHandle(int step);
+    // The start steps of this battle's lessons, when the countdown ends.
+    void startLessons();
+    // The simulation and the bot play without the lessons.
+    void skipLessons() { m_lessonsSkipped = true; }
+    // Where the current step's touch must begin (world), and whether the swap may run now.
+    eng::Vec2 lessonTarget() const { return m_teachPoint; }
+    bool swapAllowed();
+    // Whether an aiming touch beginning here may aim during the current step.
+    bool aimAllowed(eng::Vec2 world);
+    void lessonSwapped();
+    void lessonItemTapped(int slotTag);
+    void lessonAfterShot();
+    // Road hand-overs: the hero was bitten, a zombie died.
+    void lessonHeroBitten();
+    void lessonZombieDied();
+    void skillTishi(int slot);
+    void removeTishi(int slot);
+    void panduanTishi();
+    eng::Vec2 m_teachPoint;
+    bool m_lessonPaused = false;  // the lessons hold one pause of the battle at most
+    bool m_lessonsSkipped = false;
+    std::array<bool, 4> m_slotHint{};
+
     // --- outcome: win, defeat, revive, pause ---------------------------------------------------
     enum class LossReason { Bitten = 0, EndLine, OutOfSteps, OutOfTime, ChaseFailed, NoStar };
     static const char* lossReasonText(LossReason r);
@@ -407,6 +436,15 @@ public:
     // --- a shot's resolution ------------------------------------------------------------------
     bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
     int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
+
+    // --- item-bar purchase (MainGameLayerShop.cpp) -------------------------------------------
+    // Opens the offer (the locked bar or its locked fourth slot was touched).
+    void tanchuJiesuoDao();
+    // The offer's answer: the close button (tag 1) or the buy button (tag 2).
+    void buyDaojulanCallback(eng::Node* button);
+    // After the shortfall's offer: resumes when the diamonds now pay, else the 60-diamond pack.
+    void itemBarShortfallOver();
+    bool m_touchBeforeOffer = false;
 
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
@@ -643,7 +681,6 @@ private:
     void attachTrail(BoardBubbles* shot);
     void replayCannon();
     void playBurst(const char* name, BoardBubbles* b);
-    bool aimAllowed(eng::Vec2 world);
     bool fireAllowed();
     void closeCatSpeech(eng::Vec2 world);
     void boardStateTutorial();
@@ -656,7 +693,14 @@ private:
     void backGame();
     void offerItemPurchase(int goodsId);
     void reportItemUse(int goodsId, const char* code);
-    void tanchuJiesuoDao();
+
+    // Lesson pieces.
+    void lessonPause(bool paused);
+    eng::Vec2 lessonCell(int rowOffset, int column) const;
+    eng::Node* showLessonMask(int type, float scale, eng::Vec2 at, int tag, int skipTag = 0, bool flip = false,
+                              eng::Vec2 skipAt = {-1, -1});
+    void removeLessonNodes(std::initializer_list<int> tags);
+    bool lessonAimStep() const;
 
     // Mode pieces.
     void showTimeLeft();

@@ -1,13 +1,14 @@
 // The road under the board: the hero's car, the zombie spawner, the scrolling road, and the
 // header's HP and fuel bars with their warnings.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "battle/AllZoombies.h"
+#include "battle/BoardBubbles.h"
 #include "battle/BulletBubble.h"
 #include "battle/MainGameLayer.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Boxed.h"
@@ -199,11 +200,36 @@ void MainGameLayer::addNextZoom() {
 }
 
 void MainGameLayer::removeZoom(AllZoombies* z) {
-    m_zoomVec.erase(std::remove(m_zoomVec.begin(), m_zoomVec.end(), z), m_zoomVec.end());
+    auto it = std::remove(m_zoomVec.begin(), m_zoomVec.end(), z);
+    if (it == m_zoomVec.end()) return;
+    m_zoomVec.erase(it, m_zoomVec.end());
+    lessonZombieDied();
 }
 
 void MainGameLayer::shieldShown(eng::Vec2 world) {
     if (m_onShield) m_onShield(world);
+}
+
+// On chase levels the bubbles that match a zombie on the road glow, for as long as one is there.
+void MainGameLayer::updateZombieHighlights() {
+    if (!m_allBubbleNode) return;
+    std::array<bool, 7> onRoad{};
+    for (const AllZoombies* z : m_zoomVec)
+        if (!z->isDead() && bubble::isColor(z->getColorType())) onRoad[z->getColorType()] = true;
+    for (BoardBubbles* b : m_listBubble) {
+        const int type = b->getBubbleType();
+        if (!bubble::isColor(type) || !bubble::isPlainSkill(b->getBubbleSkill())) continue;
+        const RowCol rc{b->getRowIndex(), b->getColumnIndex()};
+        eng::Node* mark = attachment(rc);
+        auto* glow = dynamic_cast<BubbleAnimations*>(mark);
+        if (onRoad[type] && !mark) {
+            glow = BubbleAnimations::create(BubbleAnimations::kSkeleton, "paolight", BubbleAnimations::kLoop);
+            glow->setPosition(getPosByRowAndColByNode(rc));
+            m_allBubbleNode->addChild(glow, -1, kTagAttachmentBase + 10 * rc.row + rc.col);
+        } else if (!onRoad[type] && glow && glow->getName() == "paolight") {
+            glow->removeFromParent();
+        }
+    }
 }
 
 // --- HP reactions ----------------------------------------------------------------------------
@@ -216,6 +242,7 @@ void MainGameLayer::heroHpChange1(eng::Ref* payload) {
     m_hpPercent = percent;
     setBarShare(m_carhpbg, "carhpFill", percent);
     if (percent >= before) return;
+    lessonHeroBitten();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (m_carhpbg && m_carhpbg->getParent()) {
         auto* spark = BubbleAnimations::create(BubbleAnimations::kSkeleton, "xuecaoshanshuo", BubbleAnimations::kOnceThenEnd);
@@ -247,8 +274,8 @@ void MainGameLayer::lowHpAni(eng::Ref*) {
     flash->setPosition({win.width / 2, win.height / 2});
     if (m_aspect > 1) flash->setScale(m_aspect);
     addChild(flash, 30, kTagLowHpFlash);
-    road::playEffect("lowHp.mp3");
-    schedule([](float) { road::playEffect("lowHp.mp3"); }, kLowHpSound, 1.f);
+    UserInfo::shardUserInfo()->playEffect("lowHp.mp3");
+    schedule([](float) { UserInfo::shardUserInfo()->playEffect("lowHp.mp3"); }, kLowHpSound, 1.f);
     dianWoAni();
 }
 

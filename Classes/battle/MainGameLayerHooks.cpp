@@ -213,10 +213,7 @@ void MainGameLayer::buildItemBar() {
 
 // --- input refinements of the tutorial -------------------------------------------------------
 
-bool MainGameLayer::aimAllowed(Vec2) { return true; }
-bool MainGameLayer::fireAllowed() { return true; }
 void MainGameLayer::closeCatSpeech(Vec2) {}
-void MainGameLayer::boardStateTutorial() {}
 void MainGameLayer::dianWoAni() {}
 
 // --- launcher and flight looks ---------------------------------------------------------------
@@ -250,7 +247,6 @@ void MainGameLayer::afterScore() {
     modelsAfterShot();
 }
 
-void MainGameLayer::updateZombieHighlights() {}
 
 void MainGameLayer::backGame() { eng::log("back key: leave the game"); }
 void MainGameLayer::offerItemPurchase(int goodsId) {
@@ -278,4 +274,3 @@ void MainGameLayer::BIinfo(int goodsId, const char* code) {
     if (goodsId == 7) return;  // coins are not reported
     eng::log("analytics UseItem %s 1", code);
 }
-void MainGameLayer::tanchuJiesuoDao() { eng::log("item bar not bought yet"); }

@@ -346,6 +346,7 @@ void MainGameLayer::skillRefresh() {
 }
 
 void MainGameLayer::useSkillByTag(int tag, bool fromBar) {
+    lessonItemTapped(tag);
     const int g = tag - 3000;
     const BubbleSkill s = daoJuLanTagZhuaHuan(g);
     if (s == SKILL_NONE || !m_readyBubble) return;  // unknown goods give no bubble

@@ -87,7 +87,7 @@ void MainGameLayer::startModel() {
         eng::Sprite* back = eng::Sprite::create("xingtiao_di.png");
         eng::Sprite* fill = eng::Sprite::create("xingtiao.png");
         if (back && fill) {
-            back->setPosition({320, 22});
+            back->setPosition({320, 26});
             m_headNode->addChild(back, 2);
             auto* bar = eng::ProgressBar::create(fill);
             bar->setAnchorPoint({0.5f, 0.5f});
@@ -194,7 +194,9 @@ void MainGameLayer::targetBubbleArrived(int colour) {
 
 // After every settled shot: the stars, then the step model's win or its last step.
 void MainGameLayer::modelsAfterShot() {
-    if (m_playModel != kModeStory || m_isOver) return;
+    if (m_isOver) return;
+    lessonAfterShot();
+    if (m_playModel != kModeStory) return;
     updateStars();
     if (m_levelModel != kModelStep || m_winCountStarted) return;
     if (m_stepTargetDone && m_starNum > 0) stepModelWin();
@@ -309,6 +311,7 @@ void MainGameLayer::gameCountDownOver() {
     if (m_playModel == kModeStory && m_levelModel == kModelTime)
         schedule([this](float dt) { timeModelUpdate(dt); }, "timeModelUpdate", 0.8f);
     schedule([this](float) { playEffect("zoom_say.mp3"); }, "zoomSay", 10.0f);
+    startLessons();
 }
 
 // --- time model --------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include "battle/AllZoombies.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "common/AllBubbles.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
@@ -124,6 +123,9 @@ void zoomAniLayer::removeSelf() {
     unscheduleAllSelectors();
     stopAllActions();
     m_zooms.clear();
+    // The music the key paused comes back with the battle's verdict.
+    if (m_pausedMusic) eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+    m_pausedMusic = false;
     EndCallback cb = std::move(m_callback);
     m_callback = nullptr;
     eng::Ref* target = std::exchange(m_cbTarget, nullptr);
@@ -137,7 +139,6 @@ void zoomAniLayer::onEnter() {
     setTouchEnabled(true);
     if (m_started) return;
     m_started = true;
-    const eng::Size win = winSize();
     m_sceneNode->setScale(2);
     m_sceneNode->setPosition({-640, 480});
     schedule([this](float dt) { bgmove(dt); }, kRoadTimer, 0.01f);
@@ -147,10 +148,9 @@ void zoomAniLayer::onEnter() {
         const char* sound = m_skill == SKILL_BOMBBLT ? "boom_attack.mp3"
                             : m_skill == SKILL_TIMEBLT ? "timeboom_sound.mp3"
                                                        : "youhuodan.mp3";
-        road::playEffect(sound);
+        UserInfo::shardUserInfo()->playEffect(sound);
         scheduleOnce([this](float) { runBulletMove(); }, "runBulletMove", 0.8f);
     }
-    (void)win;
 }
 
 void zoomAniLayer::onExit() {
@@ -212,7 +212,7 @@ void zoomAniLayer::runCatFightAni() {
 }
 
 void zoomAniLayer::catAniEnd() {
-    road::playEffect("tomato.mp3");
+    UserInfo::shardUserInfo()->playEffect("tomato.mp3");
     if (eng::Node* cat = getChildByTag(kTagCat)) cat->runAction(eng::MoveBy::create(0.5f, {400, 0}));
     removeChildByTag(kTagSpeech);
 }
@@ -220,7 +220,12 @@ void zoomAniLayer::catAniEnd() {
 // --- the key -----------------------------------------------------------------------------------
 
 void zoomAniLayer::runKeyScene() {
-    road::playEffect("zoomgotodie.mp3");
+    UserInfo::shardUserInfo()->playEffect("zoomgotodie.mp3");
+    auto* audio = eng::AudioEngine::getInstance();
+    if (UserInfo::shardUserInfo()->m_musicOn && audio->isBackgroundMusicPlaying()) {
+        audio->pauseBackgroundMusic();
+        m_pausedMusic = true;
+    }
     float t = 1.f;
     if (m_hero) {
         m_hero->addKeyAni();
@@ -271,7 +276,7 @@ void zoomAniLayer::runBulletMove() {
     m_sceneNode->setScale(1);
     m_sceneNode->runAction(eng::MoveTo::create(0.3f, {-win.width, win.height / 2}));
     if (m_hero && m_hero->m_npcAni) m_hero->m_npcAni->runAniAgain();
-    road::playEffect("boomsend.mp3");
+    UserInfo::shardUserInfo()->playEffect("boomsend.mp3");
     if (!m_bullet) {
         scheduleOnce([this](float) { removeSelf(); }, "removeSelf", 0.5f);
         return;
@@ -309,12 +314,12 @@ void zoomAniLayer::bulletAttackCall() {
         case SKILL_TEMPTATION: {
             auto* burst = BubbleAnimations::create(BubbleAnimations::kSkeleton, "temptationBomb", BubbleAnimations::kOnceThenEnd);
             burst->setPosition(at);
-            burst->setCallBack(this, [this](eng::Node*) { duwuBombCall(); });
+            burst->setCallBack(nullptr, [this](eng::Node*) { duwuBombCall(); });  // a child: no retain
             m_sceneNode->addChild(burst, 12);
             break;
         }
         case SKILL_TIMEBLT: {
-            road::playEffect("timeboom.mp3");
+            UserInfo::shardUserInfo()->playEffect("timeboom.mp3");
             effect("dingshizhadan", BubbleAnimations::kLoop);
             const eng::Vec2 bomb = m_zoomNode->convertToNodeSpace(m_sceneNode->convertToWorldSpace(at));
             for (AllZoombies* z : std::vector<AllZoombies*>(m_zooms)) z->addTimeBomb(bomb);
@@ -341,7 +346,7 @@ void zoomAniLayer::duwuBombCall() {
     scheduleOnce([this](float) { m_sceneNode->removeChildByTag(kTagBulletEffect); }, "duwuEnd", 2.f);
     for (AllZoombies* z : std::vector<AllZoombies*>(m_zooms)) z->temptationbulletCall();
     schedule([this](float) {
-        road::playEffect(eng::format("zoomhit%d.mp3", 1 + static_cast<int>(eng::random32() % 2)));
+        UserInfo::shardUserInfo()->playEffect(eng::format("zoomhit%d.mp3", 1 + static_cast<int>(eng::random32() % 2)));
         if (m_zooms.size() > 1) return;
         unschedule(kTemptCheck);
         scheduleOnce([this](float) { removeSelf(); }, "removeSelf", 1.5f);
@@ -350,11 +355,11 @@ void zoomAniLayer::duwuBombCall() {
 }
 
 void zoomAniLayer::timeBombCall() {
-    road::playEffect("boom.mp3");
+    UserInfo::shardUserInfo()->playEffect("boom.mp3");
     m_sceneNode->removeChildByTag(kTagBulletEffect);
     auto* boom = BubbleAnimations::create(BubbleAnimations::kSkeleton, "zhadanbaozha", BubbleAnimations::kOnceThenEnd);
     boom->setPosition((m_bullet ? m_bullet->getPosition() : m_zoomNode->getPosition()) + eng::Vec2{0, -30});
-    boom->setCallBack(this, [this](eng::Node*) { removeSelf(); });
+    boom->setCallBack(nullptr, [this](eng::Node*) { removeSelf(); });  // a child: no retain
     m_sceneNode->addChild(boom, 12);
     burnAll();
     removeBullet();

@@ -22,6 +22,10 @@
 
 using namespace eng;
 
+namespace {
+constexpr Color3B kTextColour{107, 0, 0};  // dark red on the cream pad
+}
+
 bool BubbleMenuSet::isValidNickname(const std::string& name) {
     if (name.empty() || name.size() > 10) return false;
     for (unsigned char c : name)
@@ -71,6 +75,7 @@ void BubbleMenuSet::onNodeLoaded(Node*) {
     if (!mainNode || !musicNode || !soundNode || !nameNode || !touxiangSp || !idSp || !backBtn) return;
     UserInfo* user = UserInfo::shardUserInfo();
     auto* hint = TextLabel::create("点击头像更换", "Helvetica-Bold", 23);
+    hint->setColor(kTextColour);
     hint->setPosition(touxiangSp->getPosition() - Vec2{0, 80});
     touxiangSp->getParent()->addChild(hint);
 
@@ -86,7 +91,9 @@ void BubbleMenuSet::onNodeLoaded(Node*) {
     };
     menu->addChild(toggle(user->m_musicOn, musicNode, kMusicSwitch));
     menu->addChild(toggle(user->m_soundOn, soundNode, kSoundSwitch));
-    auto* about = MenuItemLabel::create(TextLabel::create("关于", "Helvetica-Bold", 26), [this](Ref*) { guanyuBtnCall(); });
+    auto* aboutText = TextLabel::create("关于", "Helvetica-Bold", 26);
+    aboutText->setColor(kTextColour);
+    auto* about = MenuItemLabel::create(aboutText, [this](Ref*) { guanyuBtnCall(); });
     about->setPosition(soundNode->getPosition() + Vec2{150, -60});
     menu->addChild(about);
     soundNode->getParent()->addChild(menu, 5);

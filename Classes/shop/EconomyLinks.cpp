@@ -13,6 +13,7 @@
 #include "screens/BubbleNotiliLayer.h"
 #include "screens/ModalDialogOneButton.h"
 #include "screens/TwoChoose.h"
+#include "screens/WaitingLayer.h"
 
 namespace shoplinks {
 
@@ -46,6 +47,10 @@ void showTwoButtonDialog(eng::Node* parent, const std::string& text, std::functi
         if (button && button->getTag() == TwoChoose::kConfirm && onConfirm) onConfirm();
     });
     parent->addChild(dialog, 10);
+}
+
+void showWaiting(eng::Node* parent) {
+    if (parent) parent->addChild(WaitingLayer::create(), 10);
 }
 
 void openNoStaminaDialog(int enterLayer) {

@@ -24,6 +24,8 @@ void refreshHeaderMoney();
 // Common dialogs on `parent` (z 10): one button, and confirm / cancel.
 void showOneButtonDialog(eng::Node* parent, const std::string& text);
 void showTwoButtonDialog(eng::Node* parent, const std::string& text, std::function<void()> onConfirm);
+// The waiting veil over `parent` (z 10) until the server answers.
+void showWaiting(eng::Node* parent);
 // The no-stamina dialog over the running scene (z 1, tag 24), with its enter layer.
 void openNoStaminaDialog(int enterLayer);
 

@@ -260,8 +260,39 @@ bool BattleBot::closeHint() const {
     return true;
 }
 
+bool BattleBot::playLesson() {
+    MainGameLayer& b = *m_battle;
+    if (b.m_teachStep == 0 || b.isOver()) return false;
+    auto* touch = eng::Director::getInstance()->getTouchDispatcher();
+    auto tapAt = [touch](Vec2 p) {
+        touch->touchBegan(p);
+        touch->touchEnded(p);
+    };
+    // A skip button of the step on show: read the lesson and go on.
+    for (int tag : {601, 603, 609, 610, 611, 612, 613, 614, 615, 616, 617})
+        if (eng::Node* skip = b.getChildByTag(tag)) {
+            tapAt(skip->getWorldPosition());
+            return true;
+        }
+    const bool ready = b.isReadyToShoot();
+    switch (b.m_teachStep) {
+        case 1003: case 1006: case 302: case 305:  // the shot the step asks for
+            if (ready && b.lessonTarget() != Vec2{}) tapAt(b.lessonTarget());
+            return true;
+        case 201:
+            if (ready && b.m_readyBubble) tapAt(b.m_diNode->convertToWorldSpace(b.m_readyBubble->getPosition()));
+            return true;
+        case 301: case 304:
+            if (eng::Node* slot = b.m_skillSlots[b.m_teachStep == 301 ? 1 : 2]; ready && slot)
+                tapAt(slot->convertToWorldSpace({slot->getContentSize().width / 2, slot->getContentSize().height / 2}));
+            return true;
+        default:
+            return b.m_lessonPaused;  // waiting for the lesson's own event; shots are refused meanwhile
+    }
+}
+
 void BattleBot::tick() {
-    if (closeHint() || !m_battle->isReadyToShoot()) return;
+    if (closeHint() || playLesson() || !m_battle->isReadyToShoot()) return;
     auto* touch = eng::Director::getInstance()->getTouchDispatcher();
     Choice c = choose(!m_pendingSwap);
     if (c.swapFirst) {

@@ -25,7 +25,10 @@ public:
     // Taps the skip button of a first-sight hint that is up; true when it did.
     bool closeHint() const;
     // Frame driver for autoplay: when the battle can shoot, swaps if needed, then taps to fire.
+    // During a lesson it does what the lesson asks (skips its speech, shoots at its target).
     void tick();
+    // One lesson action (or waiting for one); false when no lesson waits for the player.
+    bool playLesson();
 
 private:
     Choice evaluate(float angleDeg, const BoardBubbles* shot) const;

@@ -20,6 +20,7 @@ bool BattleSimulation::start(const BattleStart& s) {
     eng::Director* d = eng::Director::getInstance();
     BattleStart st = s;
     st.skipIntro = true;
+    st.lessons = false;
     eng::Scene* scene = createBattleScene(st, &m_battle);
     if (!scene) return false;
     m_battle->setEventListener([this](const BattleEvent& e) { m_events.push_back(e); });

@@ -97,8 +97,10 @@ void HttpClient::dispatchResponses() {
         pending_.erase(it);
         HttpRequest* request = p.request.get();
         RefPtr<HttpResponse> response(makeAutoreleased<HttpResponse>(request, std::move(result)));
+        // The caller decides what a failure means to the player (a message, a retry, nothing while
+        // offline); here it is a diagnostic.
         if (!response->succeeded())
-            logWarn("HttpClient: %s %s [%s] failed: code %ld, %s", methodName(request->getMethod()),
+            log("HttpClient: %s %s [%s] failed: code %ld, %s", methodName(request->getMethod()),
                     withoutQuery(request->getUrl()).c_str(), request->getTag().c_str(), response->getResponseCode(),
                     response->getErrorBuffer().c_str());
         if (request->getCallback()) request->getCallback()(this, response.get());

@@ -2,8 +2,11 @@
 // headless run), and the frames the Java side drives.
 #include <jni.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../JniBridge.h"
@@ -84,6 +87,12 @@ JNIEXPORT jintArray JNICALL Java_com_moonquail_bubble_desktop_DesktopActivity_na
 JNIEXPORT jboolean JNICALL Java_com_moonquail_bubble_desktop_DesktopActivity_nativeFrame(JNIEnv*, jclass) {
     if (g_leaving) return JNI_FALSE;
     if (g_host) return g_host->runFrame(g_options.frames, g_options.screenshot) ? JNI_TRUE : JNI_FALSE;
+    // Without a window the frames keep the phone's pace, so the Java side's answers, which come
+    // from its own threads after a delay, arrive within as many frames as they would on the phone.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point next = Clock::now();
+    std::this_thread::sleep_until(next);
+    next = std::max(next + std::chrono::microseconds(16667), Clock::now());
     jnibridge::drawFrame(eng::Director::kFixedStep);
     const int limit = g_options.frames < 0 ? 60 : g_options.frames;
     return ++g_framesRun < limit ? JNI_TRUE : JNI_FALSE;

@@ -68,6 +68,7 @@ MainGameLayer* BattleFixture::startBattle(const std::vector<std::string>& rows, 
     start.mode = mode;
     start.formation = kFormation;
     start.skipIntro = skipIntro;
+    start.lessons = lessons;
     eng::Scene* scene = createBattleScene(start, &battle);
     if (!scene) return nullptr;
     battle->setEventListener([this](const BattleEvent& e) { events.push_back(e); });

@@ -38,4 +38,5 @@ protected:
 
     MainGameLayer* battle = nullptr;
     std::vector<BattleEvent> events;
+    bool lessons = true;  // the scripted lessons of levels 1 to 3 and the first visits
 };

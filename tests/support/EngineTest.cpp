@@ -61,6 +61,8 @@ void EngineTest::TearDown() {
     eng::setLogSink(previousSink_);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
+    // The process's own directory goes with its last test (remove only takes an empty one).
+    std::filesystem::remove(std::filesystem::path(dataDir).parent_path(), ec);
     if (savedSearchPaths_) eng::FileUtils::getInstance()->setSearchPaths(*savedSearchPaths_);
     savedSearchPaths_.reset();
 }

@@ -78,6 +78,7 @@ TEST_F(BattleE2ETest, PlayedInTheWindowWithTouches) {
     MainGameLayer* battle = nullptr;
     BattleStart start;
     start.level = 1;
+    start.lessons = false;
     eng::Scene* scene = createBattleScene(start, &battle);
     ASSERT_NE(scene, nullptr);
     director()->runWithScene(scene);

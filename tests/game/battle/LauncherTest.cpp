@@ -125,6 +125,7 @@ TEST_F(LauncherTest, ItemsTurnAPlainReadyBubbleSpecial) {
 namespace {
 
 TEST_F(LauncherTest, TutorialSlotsHoldTheFirstFourItemsForFree) {
+    lessons = false;  // the launcher itself, not the lesson
     ASSERT_TRUE(startBattle({"RRBBYYGGPP", "YYGGPPRRBB"}, true, /*level=*/1));
     ASSERT_TRUE(waitReady());
     eng::Node* slot = battle->m_skillSlots[0];

@@ -10,23 +10,14 @@
 
 #include "common/HCSVFile.h"
 #include "common/ParseXML.h"
+#include "sim/LevelRules.h"
 #include "support/EngineTest.h"
 
 namespace {
 
-constexpr int kCols = 10;
+using levels::Formation;
+using levels::kCols;
 constexpr int kLastStoryLevel = 61;
-const std::set<int> kKnownCodes = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4, -5, -6, -7, -8, -9, -10,
-                                   -11, -12, -13, -14, -15, -16, -17, -18, -19};
-// Cells that read as empty in some mode (the key outside key levels, fuel outside counter-attack):
-// they must never be what holds another bubble up.
-bool weak(int code) { return code == 0 || code == 7 || code == -6 || code == -13; }
-
-struct Formation {
-    std::vector<int> cells, serve;
-    int rows() const { return static_cast<int>(cells.size()) / kCols; }
-    int at(int r, int c) const { return cells[static_cast<std::size_t>(r * kCols + c)]; }
-};
 
 Formation load(int n) {
     Formation f;
@@ -41,49 +32,15 @@ std::vector<int> formationNumbers() {
     return all;
 }
 
-// Up neighbours of a cell on the hexagonal grid (odd rows shifted right).
-bool heldFromAbove(const Formation& f, int r, int c) {
-    int d = (r % 2) ? c + 1 : c - 1;
-    for (int x : {c, d})
-        if (x >= 0 && x < kCols && !weak(f.at(r - 1, x))) return true;
-    return false;
-}
-
-int modelOf(const HCSVFile& table, int level) {
-    for (int r = 0; r < table.getRowNum(); ++r)
-        if (HCSVFile::toInt(table.getData(r, 1)) == level) return HCSVFile::toInt(table.getData(r, 0));
-    return -1;
-}
-
 class LevelDataTest : public testing_support::EngineTest {};
 
 TEST_F(LevelDataTest, FormationsHangFromEveryCeilingRowAndUseKnownCodes) {
     for (int n : formationNumbers()) {
         SCOPED_TRACE("formation " + std::to_string(n));
         Formation f = load(n);
-        ASSERT_FALSE(f.cells.empty());
-        ASSERT_EQ(f.cells.size() % kCols, 0u);
-        ASSERT_LE(f.rows(), 100);
-        for (int code : f.cells) EXPECT_TRUE(kKnownCodes.count(code)) << code;
-        // Every bubble below the first row has a bubble above it, so whichever row is the ceiling,
-        // everything from there down hangs from it.
-        for (int r = 1; r < f.rows(); ++r)
-            for (int c = 0; c < kCols; ++c)
-                if (f.at(r, c) != 0) {
-                    EXPECT_TRUE(heldFromAbove(f, r, c)) << "row " << r << " col " << c;
-                }
-        if (n != 13) {  // magnetic fields pull every shot: few, and not in the first rows seen
-            int fields = 0;
-            for (int i = 0; i < static_cast<int>(f.cells.size()); ++i)
-                if (f.cells[static_cast<std::size_t>(i)] == -7) {
-                    ++fields;
-                    EXPECT_LT(i / kCols, f.rows() - 6) << "magnetic field in row " << i / kCols;
-                }
-            EXPECT_LE(fields, 2);
-        }
-        if (n > 3) {  // stacked in the open modes and on refills
-            EXPECT_EQ(f.rows() % 2, 0) << "an odd row count would flip the offsets of the formation below";
-            for (int c = 0; c < kCols; ++c) EXPECT_FALSE(weak(f.at(f.rows() - 1, c))) << "last row, col " << c;
+        for (const auto& p : levels::formationProblems(f, n > 3)) {
+            if (n == 13 && p.rule == levels::Rule::Fields) continue;  // the magnetic-field lesson: fields everywhere
+            ADD_FAILURE() << p.text;
         }
     }
 }
@@ -93,10 +50,9 @@ TEST_F(LevelDataTest, KeyLevelsHaveOneReachableKeyAndTheTutorialFits) {
     ASSERT_EQ(model.openFile("zoomModel.csv"), 1);
     for (int n = 1; n <= kLastStoryLevel; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        Formation f = load(n);
-        int keys = 0;
-        for (int code : f.cells) keys += code == 7;
-        EXPECT_EQ(keys, modelOf(model, n) == 0 ? 1 : 0);
+        levels::ModelRow row;
+        ASSERT_TRUE(levels::findModelRow(model, n, row));
+        for (const auto& p : levels::levelProblems(n, load(n), row)) ADD_FAILURE() << p.text;
     }
     // Level 1 shows the key at column 4 of the top row once the rows under it are gone.
     Formation one = load(1);

@@ -109,6 +109,7 @@ TEST_F(SceneTest, SecondTouchWhileFlyingAimsButDoesNotFire) {
 }
 
 TEST_F(SceneTest, OnTutorialLevelsDraggingDoesNotMoveTheAim) {
+    lessons = false;  // the launcher itself, not the lesson
     ASSERT_TRUE(startBattle({"RRBBYYGGPP", "YYGGPPRRBB"}, true, /*level=*/1));
     ASSERT_TRUE(battle->m_inTeach);
     ASSERT_TRUE(waitReady());

@@ -89,6 +89,29 @@ TEST_F(ZombieTest, ChaseScheduleGivesTheKindByDistance) {
     }
 }
 
+TEST_F(ZombieTest, OnChaseLevelsTheColourOfAZombieOnTheRoadGlowsOnTheBoard) {
+    ASSERT_TRUE(startRoad(17));
+    auto glowing = [this]() {
+        int reds = 0, others = 0;
+        for (BoardBubbles* b : battle->m_listBubble) {
+            eng::Node* mark = battle->m_allBubbleNode->getChildByTag(MainGameLayer::kTagAttachmentBase +
+                                                                     10 * b->getRowIndex() + b->getColumnIndex());
+            auto* glow = dynamic_cast<BubbleAnimations*>(mark);
+            if (!glow || glow->getName() != "paolight") continue;
+            (b->getBubbleType() == TYPE_RED ? reds : others) += 1;
+        }
+        return std::make_pair(reds, others);
+    };
+    AllZoombies* red = addZombie(ZOOM_NV, 0);  // kind 4: red
+    frames(1);
+    const auto lit = glowing();
+    EXPECT_GT(lit.first, 0);
+    EXPECT_EQ(lit.second, 0);
+    red->getDamage(TYPE_RED, SKILL_PLAIN, 1e6f, false);
+    frames(1);
+    EXPECT_EQ(glowing(), std::make_pair(0, 0));
+}
+
 TEST_F(ZombieTest, WalksToTheCarBitesEverySecondAndIsDraggedBack) {
     ASSERT_TRUE(startRoad());
     MyHeros* hero = battle->m_hero;

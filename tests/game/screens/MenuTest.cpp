@@ -39,6 +39,7 @@ TEST_F(MenuTest, TheIntroLeadsToOneTitleWhetherSkippedOrWatched) {
         runScene(createAppFirstScene());
         auto* intro = firstOnScene<BubbleManhua>();
         ASSERT_NE(intro, nullptr);
+        eng::RefPtr<BubbleManhua> keep(intro);  // the late white-out still holds its layer
         if (skip) {
             tap({director()->getWinSize().width - 100, 50});
             intro->goLogin();  // the white-out's end arriving as well
@@ -85,6 +86,25 @@ TEST_F(MenuTest, TheStoryButtonPressedTwiceChangesSceneOnce) {
     EXPECT_NE(onScene(ScreenTag::kLevelMap), nullptr);
     EXPECT_EQ(user->m_playModel, 10);
     EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 2u) << "map and header, once";
+}
+
+TEST_F(MenuTest, ASideButtonPressedTwiceOpensOneScreen) {
+    BubbleWelcome* menu = openMenu(5);
+    for (int i = 0; i < 2; ++i) {
+        menu->setMenuCall(menu->setMenu);
+        menu->choujiangMenuCall(menu->choujiangMenu);
+        menu->qianDaoCall(menu->qianDaoMenu);
+    }
+    int settings = 0, wheels = 0, calendars = 0;
+    for (eng::Node* child : director()->getRunningScene()->getChildren()) {
+        settings += child->getTag() == ScreenTag::kSettings;
+        wheels += child->getTag() == ScreenTag::kLottery;
+        calendars += child->getTag() == ScreenTag::kSignIn;
+    }
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(wheels, 1);
+    EXPECT_EQ(calendars, 1);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(MenuTest, EnoughStarsUnlockEndlessAtOnceAndOpenTheBag) {

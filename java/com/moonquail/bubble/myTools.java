@@ -15,7 +15,7 @@ public final class myTools {
 
     public static void onChargeRequest(String orderId, String productCode, double price, String currency, double amount,
                                        String payType) {
-        DesktopSide.get().chargeRequested(orderId);
+        DesktopSide.get().chargeRequested(orderId, productCode, price);
         DesktopSide.get().analytics("onChargeRequest", orderId, productCode, price, currency, amount, payType);
     }
 

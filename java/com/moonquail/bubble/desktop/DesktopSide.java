@@ -20,8 +20,8 @@ import java.util.concurrent.TimeUnit;
  * asked in a dialog), shares logged and answered, and a question before leaving.
  */
 public final class DesktopSide {
-    /** Milliseconds between a request and its answer. */
-    static final long ANSWER_DELAY_MS = 1000;
+    /** Milliseconds between a request and its answer (the property bubble.answerDelayMs changes it). */
+    static final long ANSWER_DELAY_MS = Long.getLong("bubble.answerDelayMs", 1000);
 
     private static DesktopSide current = new DesktopSide(Paths.get(System.getProperty("java.io.tmpdir")), "decline");
 
@@ -33,6 +33,7 @@ public final class DesktopSide {
         return t;
     });
     private volatile String orderInFlight = "";
+    private volatile String chargeText = "";
 
     private DesktopSide(Path dataDir, String purchases) {
         this.dataDir = dataDir;
@@ -90,13 +91,15 @@ public final class DesktopSide {
         append(dataDir.resolve("analytics.jsonl"), line.toString());
     }
 
-    public void chargeRequested(String orderId) {
+    /** The charge request the game reports just before it asks for the charge. */
+    public void chargeRequested(String orderId, String productCode, double price) {
         orderInFlight = orderId;
+        chargeText = "购买 " + productCode + "，" + Math.round(price) + " 元？";
     }
 
     public void charge(int index) {
         final String order = orderInFlight;
-        final int answer = purchaseAnswer(index);
+        final int answer = purchaseAnswer();
         answers.schedule(() -> {
             recordOrder(order, answer == 1 ? 1 : 0);
             if (answer == 1) myTools.chongzhiPhoto("desktop", "desktop-" + order);
@@ -106,14 +109,14 @@ public final class DesktopSide {
     }
 
     /** 1 paid, 0 declined, 2 cancelled. */
-    private int purchaseAnswer(int index) {
+    private int purchaseAnswer() {
         switch (purchases) {
             case "approve": return 1;
             case "decline": return 0;
             case "cancel": return 2;
             default: break;
         }
-        int chosen = DesktopActivity.nativeAsk("支付", "购买商品 " + index + "？", new String[] {"支付", "拒绝", "取消"});
+        int chosen = DesktopActivity.nativeAsk("支付", chargeText, new String[] {"支付", "拒绝", "取消"});
         if (chosen < 0) {
             log("purchase: no dialog to ask in; declined (--purchases approve answers yes)");
             return 0;

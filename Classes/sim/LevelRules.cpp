@@ -1,0 +1,114 @@
+#include "sim/LevelRules.h"
+
+#include <algorithm>
+
+#include "common/HCSVFile.h"
+#include "engine/base/Log.h"
+
+namespace levels {
+
+namespace {
+
+// An up neighbour on the hexagonal grid (odd rows shifted right) that is not weak.
+bool heldFromAbove(const Formation& f, int r, int c) {
+    const int d = (r % 2) ? c + 1 : c - 1;
+    for (int x : {c, d})
+        if (x >= 0 && x < kCols && !weakCode(f.at(r - 1, x))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool knownCode(int code) { return (code >= 0 && code <= 7) || (code >= -19 && code <= -1); }
+
+bool weakCode(int code) { return code == 0 || code == kKeyCode || code == -6 || code == -13; }
+
+std::vector<Problem> formationProblems(const Formation& f, bool stacked) {
+    std::vector<Problem> out;
+    auto add = [&](Rule rule, std::string text) { out.push_back({rule, std::move(text)}); };
+    if (f.cells.empty() || f.cells.size() % kCols != 0) {
+        add(Rule::Shape, eng::format("the board holds %zu cells, not whole rows of %d", f.cells.size(), kCols));
+        return out;
+    }
+    if (f.rows() > kMaxRows) add(Rule::Shape, eng::format("%d rows leave no room to shoot (at most %d)", f.rows(), kMaxRows));
+    if (std::all_of(f.cells.begin(), f.cells.end(), [](int c) { return c == 0; })) add(Rule::Shape, "the board is empty");
+    for (size_t i = 0; i < f.cells.size(); ++i)
+        if (!knownCode(f.cells[i]))
+            add(Rule::Codes, eng::format("row %zu column %zu holds the unknown code %d", i / kCols, i % kCols, f.cells[i]));
+    // Every bubble below the top row has a bubble above it, so whichever row is the ceiling,
+    // everything from there down hangs from it.
+    for (int r = 1; r < f.rows(); ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (f.at(r, c) != 0 && !heldFromAbove(f, r, c))
+                add(Rule::Hanging, eng::format("row %d column %d hangs from nothing above it", r, c));
+    // Magnetic fields pull every shot: few, and not in the first rows the player sees.
+    int fields = 0;
+    for (size_t i = 0; i < f.cells.size(); ++i)
+        if (f.cells[i] == kFieldCode) {
+            ++fields;
+            if (static_cast<int>(i / kCols) >= f.rows() - 6)
+                add(Rule::Fields, eng::format("a magnetic field in row %zu, among the first six rows seen", i / kCols));
+        }
+    if (fields > 2) add(Rule::Fields, eng::format("%d magnetic fields (at most 2)", fields));
+    if (stacked) {
+        if (f.rows() % 2) add(Rule::Stacking, "an odd row count flips the offsets of the formation stacked below");
+        for (int c = 0; c < kCols; ++c)
+            if (weakCode(f.at(f.rows() - 1, c)))
+                add(Rule::Stacking, eng::format("the last row is open at column %d: the formation below would hang from nothing", c));
+    }
+    return out;
+}
+
+std::vector<Problem> levelProblems(int level, const Formation& f, const ModelRow& row) {
+    std::vector<Problem> out;
+    auto add = [&](Rule rule, std::string text) { out.push_back({rule, std::move(text)}); };
+    if (row.model < 0 || row.model > 3) add(Rule::Model, eng::format("model %d (0 key, 1 steps, 2 time, 3 chase)", row.model));
+    if (row.model != 0 && row.limit <= 0) add(Rule::Model, "a step, time or chase level needs a limit above 0");
+    const float* t = row.factors;
+    if (!(t[0] > 0 && t[0] < t[1] && t[1] < t[2] && t[2] < t[3])) add(Rule::Model, "the four score factors must rise from above 0");
+    for (auto [kind, count] : row.targets)
+        if (kind < 1 || kind > 6 || count < 1) add(Rule::Model, eng::format("colour target %d x %d", kind, count));
+    const int keys = static_cast<int>(std::count(f.cells.begin(), f.cells.end(), kKeyCode));
+    if (row.model == 0 && keys != 1) add(Rule::Key, eng::format("a key level needs one key, this board has %d", keys));
+    if (row.model != 0 && keys != 0) add(Rule::Key, eng::format("only key levels hold a key, this board has %d", keys));
+    if (level <= 3 && row.model != 0) add(Rule::Model, "the lesson levels 1 to 3 are key levels");
+    return out;
+}
+
+bool findModelRow(const HCSVFile& table, int level, ModelRow& out) {
+    for (int r = 0; r < table.getRowNum(); ++r) {
+        if (HCSVFile::toInt(table.getData(r, 1)) != level) continue;
+        out = ModelRow();
+        out.model = HCSVFile::toInt(table.getData(r, 0));
+        out.limit = HCSVFile::toInt(table.getData(r, 2));
+        float t[4];
+        if (HCSVFile::toFloats(table.getData(r, 3), t, 4) == 4) std::copy(t, t + 4, out.factors);
+        for (int c = 4; c < table.getColsByRows(r); ++c) {
+            float kc[2];
+            if (HCSVFile::toFloats(table.getData(r, c), kc, 2) == 2)
+                out.targets.push_back({static_cast<int>(kc[0]), static_cast<int>(kc[1])});
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string formationText(const Formation& f) {
+    std::string s;
+    auto row = [&s](const std::vector<int>& values) {
+        for (size_t i = 0; i < values.size(); ++i) s += (i ? "," : "") + std::to_string(values[i]);
+        s += "\n";
+    };
+    if (!f.serve.empty()) row(f.serve);
+    row(f.cells);
+    return s;
+}
+
+std::string modelRowText(int level, const ModelRow& row) {
+    std::string s = eng::format("%d,%d,%d,%g %g %g %g", row.model, level, row.limit, row.factors[0], row.factors[1],
+                                row.factors[2], row.factors[3]);
+    for (auto [kind, count] : row.targets) s += eng::format(",%d %d", kind, count);
+    return s;
+}
+
+}  // namespace levels

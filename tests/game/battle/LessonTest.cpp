@@ -1,0 +1,97 @@
+// The scripted lessons, played through touches as a player would: the mask's hole takes the touch,
+// everything else is swallowed, and each step leads to the next.
+#include "common/zhezhaoLayer.h"
+#include "profile/UserInfo.h"
+#include "support/BattleFixture.h"
+
+namespace {
+
+class LessonTest : public BattleFixture {
+protected:
+    // Steps frames until the battle has a child of this tag (false after the time is up).
+    bool waitFor(int tag, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !battle->getChildByTag(tag); ++i) frames(1);
+        return battle->getChildByTag(tag) != nullptr;
+    }
+    void tapNode(int tag) {
+        eng::Node* n = battle->getChildByTag(tag);
+        ASSERT_NE(n, nullptr) << tag;
+        tap(n->getWorldPosition());
+    }
+};
+
+TEST_F(LessonTest, LevelOneLessonCompletedByTouches) {
+    // The lesson starts with the countdown's end: the board waits while a zombie walks up; its first
+    // bite shows the next mask with a skip button.
+    BattleStart start;
+    start.level = 1;  // its own formation: the lesson's shot clears a group and arms the car
+    runScene(createBattleScene(start, &battle));
+    eng::RefPtr<MainGameLayer> keep(battle);
+    tap({320, 500});  // the level's card
+    ASSERT_TRUE(waitFor(211, 15)) << "no lesson after the countdown";
+    EXPECT_EQ(battle->m_teachStep, 1001);
+    EXPECT_TRUE(battle->isPaused());
+    ASSERT_TRUE(waitFor(212, 30)) << "the zombie never bit";
+    EXPECT_EQ(battle->m_teachStep, 1002);
+    tapNode(601);
+    EXPECT_EQ(battle->m_teachStep, 1003);
+    ASSERT_NE(battle->getChildByTag(213), nullptr);
+
+    // An aiming touch away from the hole is swallowed by the mask and fires nothing ...
+    const eng::Vec2 hole = battle->lessonTarget();
+    const eng::Vec2 away = hole + eng::Vec2{hole.x > 320 ? -200.f : 200.f, 0};
+    tap(away);
+    EXPECT_EQ(battle->m_shotBubble, nullptr);
+    EXPECT_EQ(battle->m_teachStep, 1003);
+    // ... one 41 points off the target is refused by the step; one in the hole fires and ends it.
+    auto* mask = dynamic_cast<zhezhaoLayer*>(battle->getChildByTag(213));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->passesTouchAt(hole));
+    EXPECT_FALSE(battle->aimAllowed(hole + eng::Vec2{0, 41}));
+    tap(hole);
+    EXPECT_EQ(battle->m_teachStep, 1004);
+    EXPECT_EQ(battle->getChildByTag(213), nullptr);
+    EXPECT_FALSE(battle->isPaused());
+
+    // The car's gun kills the zombie: the next mask, skipped, lets the battle go on.
+    ASSERT_TRUE(waitFor(214, 60)) << "no zombie died";
+    EXPECT_TRUE(battle->isPaused());
+    tapNode(603);
+    EXPECT_EQ(battle->m_teachStep, 1005);
+    EXPECT_FALSE(battle->isPaused());
+    EXPECT_EQ(battle->pauseCount(), 0);
+}
+
+TEST_F(LessonTest, OpenModeLessonRunsOnceAndStoresItsFlag) {
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 1, MainGameLayer::kModeEndless));
+    ASSERT_NE(battle->getChildByTag(506), nullptr);
+    EXPECT_FALSE(battle->aimAllowed({320, 500})) << "no aiming during the lesson";
+    tapNode(609);
+    EXPECT_EQ(battle->m_teachStep, 502);
+    tapNode(610);
+    EXPECT_EQ(battle->m_teachStep, 0);
+    EXPECT_EQ(battle->getChildByTag(506), nullptr);
+    EXPECT_TRUE(UserInfo::shardUserInfo()->getNoEndTeach());
+    EXPECT_EQ(battle->pauseCount(), 0);
+    director()->reset();
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 1, MainGameLayer::kModeEndless));
+    EXPECT_EQ(battle->getChildByTag(506), nullptr) << "the lesson runs once";
+}
+
+TEST_F(LessonTest, SlotPulsesFollowTheBoard) {
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 30));
+    struct Case {
+        int rows, bubbles;
+        std::array<bool, 4> pulsing;
+    } cases[] = {{8, 19, {false, false, false, false}}, {8, 20, {false, true, false, true}}, {9, 5, {true, true, true, true}}};
+    for (const Case& c : cases) {
+        battle->m_boardRow = c.rows;
+        std::vector<BoardBubbles*> saved = battle->m_listBubble;
+        battle->m_listBubble.assign(static_cast<std::size_t>(c.bubbles), nullptr);
+        battle->panduanTishi();
+        battle->m_listBubble = saved;
+        EXPECT_EQ(battle->m_slotHint, c.pulsing) << c.rows << " rows, " << c.bubbles << " bubbles";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The level being edited: its formation and model row, with the edits a designer makes on the board
+// (paint and erase cells, add or remove rows at the top, change the model fields) and their undo
+// and redo. Knows nothing of the screen.
+#include <vector>
+
+#include "sim/LevelRules.h"
+
+namespace editor {
+
+struct Level {
+    int number = 1;
+    levels::Formation formation;
+    levels::ModelRow row;
+    bool operator==(const Level& o) const;
+};
+
+class EditorModel {
+public:
+    explicit EditorModel(Level level);
+
+    const Level& level() const { return level_; }
+    int rows() const { return level_.formation.rows(); }
+    int cellAt(int row, int col) const;
+
+    // Each edit that changes something can be undone; one that changes nothing is not recorded.
+    void paint(int row, int col, int code);
+    void erase(int row, int col) { paint(row, col, 0); }
+    // A row of empty cells above the top row (the board grows upwards), or the top row removed.
+    void addRowAtTop();
+    void removeRowAtTop();
+    void setModel(int model);
+    void setLimit(int limit);
+    void setFactors(const float factors[4]);
+    void setTargets(std::vector<std::pair<int, int>> targets);
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    void undo();
+    void redo();
+
+    // What keeps the level from being saved (empty when it may be).
+    std::vector<levels::Problem> problems() const;
+    // Edits since the level was loaded or last marked saved.
+    bool modified() const { return !(level_ == saved_); }
+    void markSaved() { saved_ = level_; }
+
+    static constexpr int kMaxUndo = 500;
+
+private:
+    // Applies an edit to a copy; records the old state when the copy differs.
+    template <class Edit>
+    void edit(Edit&& change);
+
+    Level level_, saved_;
+    std::vector<Level> undo_, redo_;
+};
+
+}  // namespace editor
