@@ -4,7 +4,6 @@
 
 #include "battle/MainGameLayer.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "battle/zoomAniLayer.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
@@ -299,14 +298,14 @@ void AllZoombies::getDamage(BubleType, BubbleSkill skill, float damage, bool dou
     if (m_isPaused) return;  // death and reactions wait for the next state change
     if (m_hp <= 0) {
         m_isDead = true;
-        road::playEffect(deathSound(m_zoomType));
+        UserInfo::shardUserInfo()->playEffect(deathSound(m_zoomType));
         changeScheduleByState(ZOOM_DEAD);
         return;
     }
     switch (skill) {
         case SKILL_PLAIN:
             playBeatk();
-            road::playEffect(kindInfo(m_zoomType).hitSound);
+            UserInfo::shardUserInfo()->playEffect(kindInfo(m_zoomType).hitSound);
             break;
         case SKILL_BOMBBLT:
         case SKILL_FIREBLT:
@@ -367,7 +366,7 @@ void AllZoombies::diedByPower() {
     m_state = ZOOM_DEAD;
     stopTicks();
     getClear();
-    road::playEffect(kindInfo(m_zoomType).hitSound);
+    UserInfo::shardUserInfo()->playEffect(kindInfo(m_zoomType).hitSound);
     if (eng::random32() % 10 == 0) runMoneyAction();
     BubbleAnimations* flash = BubbleAnimations::create(BubbleAnimations::kSkeleton, "guang", BubbleAnimations::kOnceThenEnd);
     flash->setPosition({10, 0});
@@ -378,13 +377,13 @@ void AllZoombies::diedByPower() {
         half = std::max(0.05f, m_ani->getSpinTime() / 2);
     }
     runAction(eng::Sequence::create(eng::MoveBy::create(half, {-80, 0}), eng::CallFunc::create([this]() {
-        road::playEffect(deathSound(m_zoomType));
+        UserInfo::shardUserInfo()->playEffect(deathSound(m_zoomType));
         schedule([this](float dt) { walkTick(dt); }, kWalkTimer, kMoveTick);
     })));
 }
 
 void AllZoombies::runMoneyAction() {
-    road::playEffect("gold_drop.mp3");
+    UserInfo::shardUserInfo()->playEffect("gold_drop.mp3");
     eng::Node* group = eng::Node::create();
     if (eng::Sprite* pad = eng::Sprite::create("daojupao.png")) {
         pad->setAnchorPoint({0, 0.5f});
@@ -425,7 +424,7 @@ void AllZoombies::beAtkByQuanji(float time, float percent) {
     m_knockPercent = percent;
     stopTicks();
     stopAllActions();
-    road::playEffect("quan_atk.mp3");
+    UserInfo::shardUserInfo()->playEffect("quan_atk.mp3");
     runAction(eng::Sequence::create(eng::MoveTo::create(time, {-100, getPositionY()}),
                                     eng::CallFunc::create([this]() { quanjiEnd(); })));
 }

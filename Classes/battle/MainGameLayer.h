@@ -437,6 +437,15 @@ public:
     bool m_resolvingShot = false;  // from a clearing shot's resolution to its score
     int m_shotFallen = 0;          // bubbles that fell when the ceiling row moved during it
 
+    // --- item-bar purchase (MainGameLayerShop.cpp) -------------------------------------------
+    // Opens the offer (the locked bar or its locked fourth slot was touched).
+    void tanchuJiesuoDao();
+    // The offer's answer: the close button (tag 1) or the buy button (tag 2).
+    void buyDaojulanCallback(eng::Node* button);
+    // After the shortfall's offer: resumes when the diamonds now pay, else the 60-diamond pack.
+    void itemBarShortfallOver();
+    bool m_touchBeforeOffer = false;
+
     // --- observation (simulation, bot, tests) ------------------------------------------------
     using EventListener = std::function<void(const BattleEvent&)>;
     void setEventListener(EventListener l) { m_eventListener = std::move(l); }
@@ -684,7 +693,6 @@ private:
     void backGame();
     void offerItemPurchase(int goodsId);
     void reportItemUse(int goodsId, const char* code);
-    void tanchuJiesuoDao();
 
     // Lesson pieces.
     void lessonPause(bool paused);

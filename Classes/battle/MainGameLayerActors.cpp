@@ -9,7 +9,6 @@
 #include "battle/BulletBubble.h"
 #include "battle/MainGameLayer.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Boxed.h"
@@ -275,8 +274,8 @@ void MainGameLayer::lowHpAni(eng::Ref*) {
     flash->setPosition({win.width / 2, win.height / 2});
     if (m_aspect > 1) flash->setScale(m_aspect);
     addChild(flash, 30, kTagLowHpFlash);
-    road::playEffect("lowHp.mp3");
-    schedule([](float) { road::playEffect("lowHp.mp3"); }, kLowHpSound, 1.f);
+    UserInfo::shardUserInfo()->playEffect("lowHp.mp3");
+    schedule([](float) { UserInfo::shardUserInfo()->playEffect("lowHp.mp3"); }, kLowHpSound, 1.f);
     dianWoAni();
 }
 

@@ -10,7 +10,6 @@
 #include "battle/BulletBubble.h"
 #include "battle/MainGameLayer.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "battle/zoomAniLayer.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
@@ -274,7 +273,7 @@ void MainGameLayer::createNewBullet2(AllZoombies* target) {
     m_hero->useBullet(1);
     bullet->setPosition({-75, 60});
     m_hero->addChild(bullet.get(), -1);
-    road::playEffect("bullet.mp3");
+    UserInfo::shardUserInfo()->playEffect("bullet.mp3");
     bulletAttack(bullet.get(), target);
 }
 
@@ -433,7 +432,7 @@ void MainGameLayer::headNodeRunSkill() {
                 m_hero->m_isBoost = true;
                 m_hero->setSpeed(m_hero->isNoPower() ? 9 : 2 * m_hero->getSpeed());
             } else {
-                eng::AudioEngine::getInstance()->playBackgroundMusic("bubblemusic_atkBg.mp3", true);
+                UserInfo::shardUserInfo()->runMusicByTAG(1);
                 setRoadImage("m0004.png");
                 m_hero->setSpeed(5 * m_hero->getSpeed());
             }
@@ -541,10 +540,8 @@ void MainGameLayer::fireAttack(float) {
         }
         return;
     }
-    if (m_playModel == kModeStory) eng::AudioEngine::getInstance()->playBackgroundMusic("bubblemusic_storyBg.mp3", true);
-    else if (m_playModel == kModeEndless)
-        eng::AudioEngine::getInstance()->playBackgroundMusic("bubblemusic_noEndBg.mp3", true);
-    if (!UserInfo::shardUserInfo()->m_musicOn) eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    if (m_playModel == kModeStory) UserInfo::shardUserInfo()->runMusicByTAG(3);
+    else if (m_playModel == kModeEndless) UserInfo::shardUserInfo()->runMusicByTAG(2);
     setRoadImage(m_roadImage);
     m_isBoosting = false;
     if (m_hero) m_hero->removeFire();
@@ -570,7 +567,7 @@ void MainGameLayer::banziTimeDown(float) {
         if (m_hero) m_hero->removeBanshou();
         return;
     }
-    road::playEffect("banzi_atk.mp3");
+    UserInfo::shardUserInfo()->playEffect("banzi_atk.mp3");
     const float carX = m_hero->getWorldPosition().x;
     for (AllZoombies* z : getZoomVec()) {
         const float x = z->getWorldPosition().x;

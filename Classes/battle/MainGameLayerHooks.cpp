@@ -158,4 +158,3 @@ void MainGameLayer::BIinfo(int goodsId, const char* code) {
     if (goodsId == 7) return;  // coins are not reported
     eng::log("analytics UseItem %s 1", code);
 }
-void MainGameLayer::tanchuJiesuoDao() { eng::log("item bar not bought yet"); }

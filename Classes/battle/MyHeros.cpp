@@ -5,7 +5,6 @@
 
 #include "battle/AllZoombies.h"
 #include "battle/MainGameLayer.h"
-#include "battle/RoadSound.h"
 #include "common/BubbleAnimations.h"
 #include "common/HCSVFile.h"
 #include "engine/action/Actions.h"
@@ -21,12 +20,6 @@
 #include "profile/UserInfo.h"
 
 MyHeros* MyHeros::s_shared = nullptr;
-
-namespace road {
-void playEffect(const std::string& file) {
-    if (UserInfo::shardUserInfo()->m_soundOn) eng::AudioEngine::getInstance()->playEffect(file);
-}
-}  // namespace road
 
 namespace {
 bool counterMode() { return UserInfo::shardUserInfo()->m_playModel == MainGameLayer::kModeCounter; }
@@ -166,14 +159,14 @@ void MyHeros::beAttacked(AllZoombies* zombie) {
     if (!zombie) return;
     auto* nc = eng::NotificationCenter::getInstance();
     if (m_curhp <= 0) {
-        road::playEffect("TLdestory.mp3");
+        UserInfo::shardUserInfo()->playEffect("TLdestory.mp3");
         nc->postNotification("GAME_FALSE");
         return;
     }
     m_curhp -= zombie->m_atk;
     nc->postNotification("HERO_HP", eng::BoxedFloat::create(getHpPercent()));
     runNPCAni();
-    road::playEffect("carbehit.mp3");
+    UserInfo::shardUserInfo()->playEffect("carbehit.mp3");
     const HeroState s = stateForHp(m_curhp, m_fullHp);
     if (s == HERO_DAMAGED) nc->postNotification("LOWER_HP");
     if (s != m_heroState) changeAnimation(s);
@@ -222,10 +215,10 @@ void MyHeros::addCarPower(float x) {
         const float y1 = static_cast<float>(eng::random32() % 50);
         can->setPosition({x1, y1});
         addChild(can, 3);
-        road::playEffect("power_light.mp3");
+        UserInfo::shardUserInfo()->playEffect("power_light.mp3");
         can->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveBy::create(0.4f, {0, 150}), eng::FadeOut::create(0.6f)),
-            eng::CallFunc::create([]() { road::playEffect("power_add.mp3"); }), eng::RemoveSelf::create()));
+            eng::CallFunc::create([]() { UserInfo::shardUserInfo()->playEffect("power_add.mp3"); }), eng::RemoveSelf::create()));
     }
 }
 
@@ -345,7 +338,7 @@ void MyHeros::runCannonAni() {
 
 void MyHeros::addFireButton() {
     if (m_isCountModel) m_isBoost = true;
-    road::playEffect("N2ping.mp3");
+    UserInfo::shardUserInfo()->playEffect("N2ping.mp3");
     auto* first = BubbleAnimations::create(BubbleAnimations::kSkeleton, "danqiping", BubbleAnimations::kOnceAndHold);
     first->setPosition({-30, 60});
     addChild(first, 0, kTagBottle1);
@@ -357,7 +350,7 @@ void MyHeros::addFireButton() {
 }
 
 void MyHeros::addFire() {
-    road::playEffect("fireAtk.mp3");
+    UserInfo::shardUserInfo()->playEffect("fireAtk.mp3");
     const int bottles[2] = {kTagBottle1, kTagBottle2};
     const int flames[2] = {kTagFlame1, kTagFlame2};
     for (int i = 0; i < 2; ++i) {
@@ -411,8 +404,8 @@ void MyHeros::addQuanji() {
 }
 
 void MyHeros::removeQuanji() { removeChildByTag(kTagQuanji); }
-void MyHeros::quanjiTanhuangSound() { road::playEffect("quan_tanhuang.mp3"); }
-void MyHeros::quanjiAtkSound() { road::playEffect("quan_atk.mp3"); }
+void MyHeros::quanjiTanhuangSound() { UserInfo::shardUserInfo()->playEffect("quan_tanhuang.mp3"); }
+void MyHeros::quanjiAtkSound() { UserInfo::shardUserInfo()->playEffect("quan_atk.mp3"); }
 
 void MyHeros::addKeyAni() {
     removeChildByTag(kTagKeyAni);

@@ -4,7 +4,6 @@
 
 #include "battle/AllZoombies.h"
 #include "battle/MyHeros.h"
-#include "battle/RoadSound.h"
 #include "common/AllBubbles.h"
 #include "common/BubbleAnimations.h"
 #include "engine/action/Actions.h"
@@ -124,6 +123,9 @@ void zoomAniLayer::removeSelf() {
     unscheduleAllSelectors();
     stopAllActions();
     m_zooms.clear();
+    // The music the key paused comes back with the battle's verdict.
+    if (m_pausedMusic) eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+    m_pausedMusic = false;
     EndCallback cb = std::move(m_callback);
     m_callback = nullptr;
     eng::Ref* target = std::exchange(m_cbTarget, nullptr);
@@ -146,7 +148,7 @@ void zoomAniLayer::onEnter() {
         const char* sound = m_skill == SKILL_BOMBBLT ? "boom_attack.mp3"
                             : m_skill == SKILL_TIMEBLT ? "timeboom_sound.mp3"
                                                        : "youhuodan.mp3";
-        road::playEffect(sound);
+        UserInfo::shardUserInfo()->playEffect(sound);
         scheduleOnce([this](float) { runBulletMove(); }, "runBulletMove", 0.8f);
     }
 }
@@ -210,7 +212,7 @@ void zoomAniLayer::runCatFightAni() {
 }
 
 void zoomAniLayer::catAniEnd() {
-    road::playEffect("tomato.mp3");
+    UserInfo::shardUserInfo()->playEffect("tomato.mp3");
     if (eng::Node* cat = getChildByTag(kTagCat)) cat->runAction(eng::MoveBy::create(0.5f, {400, 0}));
     removeChildByTag(kTagSpeech);
 }
@@ -218,7 +220,12 @@ void zoomAniLayer::catAniEnd() {
 // --- the key -----------------------------------------------------------------------------------
 
 void zoomAniLayer::runKeyScene() {
-    road::playEffect("zoomgotodie.mp3");
+    UserInfo::shardUserInfo()->playEffect("zoomgotodie.mp3");
+    auto* audio = eng::AudioEngine::getInstance();
+    if (UserInfo::shardUserInfo()->m_musicOn && audio->isBackgroundMusicPlaying()) {
+        audio->pauseBackgroundMusic();
+        m_pausedMusic = true;
+    }
     float t = 1.f;
     if (m_hero) {
         m_hero->addKeyAni();
@@ -269,7 +276,7 @@ void zoomAniLayer::runBulletMove() {
     m_sceneNode->setScale(1);
     m_sceneNode->runAction(eng::MoveTo::create(0.3f, {-win.width, win.height / 2}));
     if (m_hero && m_hero->m_npcAni) m_hero->m_npcAni->runAniAgain();
-    road::playEffect("boomsend.mp3");
+    UserInfo::shardUserInfo()->playEffect("boomsend.mp3");
     if (!m_bullet) {
         scheduleOnce([this](float) { removeSelf(); }, "removeSelf", 0.5f);
         return;
@@ -312,7 +319,7 @@ void zoomAniLayer::bulletAttackCall() {
             break;
         }
         case SKILL_TIMEBLT: {
-            road::playEffect("timeboom.mp3");
+            UserInfo::shardUserInfo()->playEffect("timeboom.mp3");
             effect("dingshizhadan", BubbleAnimations::kLoop);
             const eng::Vec2 bomb = m_zoomNode->convertToNodeSpace(m_sceneNode->convertToWorldSpace(at));
             for (AllZoombies* z : std::vector<AllZoombies*>(m_zooms)) z->addTimeBomb(bomb);
@@ -339,7 +346,7 @@ void zoomAniLayer::duwuBombCall() {
     scheduleOnce([this](float) { m_sceneNode->removeChildByTag(kTagBulletEffect); }, "duwuEnd", 2.f);
     for (AllZoombies* z : std::vector<AllZoombies*>(m_zooms)) z->temptationbulletCall();
     schedule([this](float) {
-        road::playEffect(eng::format("zoomhit%d.mp3", 1 + static_cast<int>(eng::random32() % 2)));
+        UserInfo::shardUserInfo()->playEffect(eng::format("zoomhit%d.mp3", 1 + static_cast<int>(eng::random32() % 2)));
         if (m_zooms.size() > 1) return;
         unschedule(kTemptCheck);
         scheduleOnce([this](float) { removeSelf(); }, "removeSelf", 1.5f);
@@ -348,7 +355,7 @@ void zoomAniLayer::duwuBombCall() {
 }
 
 void zoomAniLayer::timeBombCall() {
-    road::playEffect("boom.mp3");
+    UserInfo::shardUserInfo()->playEffect("boom.mp3");
     m_sceneNode->removeChildByTag(kTagBulletEffect);
     auto* boom = BubbleAnimations::create(BubbleAnimations::kSkeleton, "zhadanbaozha", BubbleAnimations::kOnceThenEnd);
     boom->setPosition((m_bullet ? m_bullet->getPosition() : m_zoomNode->getPosition()) + eng::Vec2{0, -30});

@@ -91,6 +91,7 @@ protected:
     EndCallback m_callback;
     bool m_ended = false;
     bool m_started = false;
+    bool m_pausedMusic = false;
 
     static zoomAniLayer* s_shared;
 };

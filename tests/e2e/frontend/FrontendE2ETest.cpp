@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "battle/BubbleGuoguanLayer.h"
+#include "battle/BubbleWinLayer.h"
 #include "battle/MainGameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/services/HttpClient.h"
@@ -176,12 +178,30 @@ TEST_F(FrontendE2ETest, NewPlayerFromTheIntroToTheLevelMap) {
         step(1);
     }
     ASSERT_TRUE(user()->getIsWin()) << "the bot wins level 1";
-    step(240);
+    // The win screen offers the chest; the chest's prize shows in the reward dialog, whose back
+    // button leads to the map.
+    BubbleWinLayer* win = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (win = firstChildOf<BubbleWinLayer>()) != nullptr; }, 1800));
+    step(120);
     shot("frontend_07_win");
-    // Back to the map the way the win screen leaves: a new map scene, which plays the arrival.
-    if (!stepUntil([&] { return onScene(ScreenTag::kLevelMap) != nullptr; }, 120))
-        director()->replaceScene(LevelMapScene::scene());
-    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap)) != nullptr; }));
+    ASSERT_NE(win->choujiangBtn, nullptr);
+    pressNode(win->choujiangBtn);
+    BubbleGuoguanLayer* chest = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (chest = firstChildOf<BubbleGuoguanLayer>()) != nullptr; }, 120));
+    step(60);
+    ASSERT_FALSE(chest->xiangziNode->getChildren().empty());
+    eng::Node* box = chest->xiangziNode->getChildren().front();
+    press(box->getWorldPosition());
+    ASSERT_TRUE(stepUntil([&] { return chest->jixuBtn && chest->jixuBtn->isVisible(); }, 300));
+    step(60);
+    shot("frontend_07b_chest");
+    pressNode(chest->jixuBtn);
+    ChoujiangOKLayer* reward = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (reward = findIn<ChoujiangOKLayer>(director()->getRunningScene())) != nullptr; }, 300));
+    step(40);
+    shot("frontend_07c_reward");
+    pressNode(reward->backBtn);
+    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap)) != nullptr; }, 300));
     map = static_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap));
     step(60);
     shot("frontend_08_map_after_win");

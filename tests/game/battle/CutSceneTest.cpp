@@ -1,8 +1,11 @@
 // The skill cut-scene: one at a time over a paused battle, a crowd of zombie copies, its end
 // callback called once however it ends, and the battle's real effect afterwards.
+#include <algorithm>
+
 #include "RoadFixture.h"
 #include "battle/BulletBubble.h"
 #include "battle/zoomAniLayer.h"
+#include "engine/services/Audio.h"
 
 namespace {
 
@@ -97,7 +100,13 @@ TEST_F(CutSceneTest, TheKeyEndsTheLevelOnce) {
     battle->headNodeRunSkill();
     ASSERT_NE(zoomAniLayer::current(), nullptr);
     EXPECT_EQ(zoomAniLayer::current()->getSkill(), SKILL_KEY);
+    EXPECT_FALSE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) << "the key's scene plays without music";
+    audio->clear();
     ASSERT_TRUE(waitEnd());
+    const auto& calls = audio->calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& c) {
+        return c.op == eng::RecordingAudioBackend::Op::ResumeMusic;
+    })) << "and gives it back at its end";
     EXPECT_TRUE(battle->isOver());
     EXPECT_TRUE(battle->getZoomVec().empty());
     EXPECT_TRUE(UserInfo::shardUserInfo()->getIsWin());

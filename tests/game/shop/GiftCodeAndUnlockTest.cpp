@@ -115,8 +115,10 @@ TEST_F(ModeUnlockTest, PricesExactlyAndTheOfferWhenShort) {
         dialog->setCallbackFunc([&] { ++called; });
         scene->addChild(dialog, 50);
         frames(1);
+        dialog->retain();  // a second tap may arrive while the first removes the dialog
         dialog->onBtnCallback();
         dialog->onBtnCallback();
+        dialog->release();
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " with " << c.diamonds);
         EXPECT_EQ(called, c.unlocks ? 1 : 0);
         EXPECT_EQ(user().getGameZuan(), c.unlocks ? 0 : c.diamonds);

@@ -95,8 +95,10 @@ TEST_F(ShopTest, PackChargedOnceAndFirstPurchaseRewardClaimedOnce) {
     ASSERT_NE(reward, nullptr);
     frames(1);
     EXPECT_TRUE(reward->showsClaim());
+    reward->retain();  // a double tap reaches the screen while it leaves
     reward->lingquBtnCall();
     reward->lingquBtnCall();
+    reward->release();
     EXPECT_EQ(user().getGameMoney(), 1000.f);
     EXPECT_EQ(user().getGameZuan(), 76);
     // Opened again (from the map's button), it credits nothing more.
@@ -151,10 +153,12 @@ TEST_F(ShopTest, NewbieGiftCreditsOnce) {
     gift->setCallBack([&] { ++calls; });
     scene->addChild(gift, 0, XinshouLibao::kTag);
     frames(1);
+    gift->retain();
     gift->queRenCallBack();
     gift->queRenCallBack();
     gift->lingquOKCallBack();
     gift->lingquOKCallBack();
+    gift->release();
     frames(1);
     EXPECT_EQ(user().getGameZuan(), 20);
     EXPECT_EQ(user().getGameMoney(), 1000.f);
@@ -178,8 +182,10 @@ TEST_F(ShopTest, ItemHelpRowsAndClosing) {
     EXPECT_EQ(help->m_iconName, "no_magnetic.png");
     // The lowest row is row 0.
     EXPECT_LT(help->table()->offsetFromIndex(0).y, help->table()->offsetFromIndex(6).y);
+    help->retain();
     help->backBtnCall();
     help->backBtnCall();
+    help->release();
     frames(1);
     EXPECT_TRUE(shop->isVisible());
     shop->helpBtnCall();  // works again
