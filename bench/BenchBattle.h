@@ -6,8 +6,14 @@
 #include <functional>
 #include <string>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "battle/BattleLaunch.h"
+#include "battle/BoardBubbles.h"
 #include "battle/MainGameLayer.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -63,5 +69,81 @@ inline void fillTheView(MainGameLayer* b, int rows) {
         b->adjustBoardVec();
     }
 }
+
+// The bubbles in play and where the board stands, to build the same board again and again.
+struct Layout {
+    std::vector<std::pair<RowCol, int>> cells;  // cell and kind
+    float nodeY = 0, headY = 0;
+    int linkRow = 0, allRow = 0, boardRow = 0;
+};
+inline Layout layoutOf(const MainGameLayer* b) {
+    Layout layout;
+    for (int r = b->m_linkRow; r <= b->m_allRow; ++r)
+        for (int c = 0; c < grid::kCols; ++c)
+            if (BoardBubbles* x = b->bubbleAt({r, c})) layout.cells.push_back({{r, c}, x->getBubbleType()});
+    layout.nodeY = b->m_allBubbleNode->getPositionY();
+    layout.headY = b->m_headY;
+    layout.linkRow = b->m_linkRow;
+    layout.allRow = b->m_allRow;
+    layout.boardRow = b->m_boardRow;
+    return layout;
+}
+
+// Builds the layout anew with the shot (kind, skill) landed in `landing` after hitting `hit`
+// (none when off the board); returns the shot.
+inline BoardBubbles* rebuildBoard(MainGameLayer* b, const Layout& layout, RowCol landing, BubleType shotType,
+                                  BubbleSkill shotSkill, RowCol hit = {-1, -1}) {
+    for (auto* v : {&b->clearVec, &b->fallVec}) v->clear();
+    // A clear lifts the board a little and may move the ceiling row: put both back.
+    b->m_allBubbleNode->setPositionY(layout.nodeY);
+    b->m_headY = layout.headY;
+    b->m_linkRow = layout.linkRow;
+    b->m_allRow = layout.allRow;
+    b->m_boardRow = layout.boardRow;
+    b->m_combo = 0;
+    for (auto& row : b->m_board) row.fill(nullptr);
+    b->m_listBubble.clear();
+    b->m_bubbleBatch->removeAllChildren();
+    BoardBubbles* shot = nullptr;
+    for (const auto& [rc, type] : layout.cells) {
+        const bool isShot = rc == landing;
+        BoardBubbles* x = isShot ? BoardBubbles::create(shotType, shotSkill)
+                                 : BoardBubbles::create(static_cast<BubleType>(type), SKILL_PLAIN);
+        b->m_bubbleBatch->addChild(x);
+        x->setPosition(b->getPosByRowAndColByNode(rc));
+        x->setRowColIndex(rc.row, rc.col);
+        b->m_board[rc.row][rc.col] = x;
+        b->m_listBubble.push_back(x);
+        if (isShot) shot = x;
+    }
+    b->m_shotBubble = shot;
+    b->m_collisionBubble = b->bubbleAt(hit);
+    return shot;
+}
+
+// What a resolution added to the battle's nodes (flying bubbles, effects, labels) goes again, so
+// that every iteration starts from the same tree.
+class ExtraNodes {
+public:
+    explicit ExtraNodes(MainGameLayer* b) {
+        for (eng::Node* parent : parents(b)) m_before.push_back({parent, parent->getChildren()});
+    }
+    void removeAdded() {
+        for (auto& [parent, before] : m_before) {
+            std::vector<eng::Node*> added;
+            for (eng::Node* n : parent->getChildren())
+                if (std::find(before.begin(), before.end(), n) == before.end()) added.push_back(n);
+            for (eng::Node* n : added) n->removeFromParent();
+        }
+    }
+
+private:
+    static std::vector<eng::Node*> parents(MainGameLayer* b) {
+        std::vector<eng::Node*> out{b, b->m_diNode, b->m_allBubbleNode};
+        if (b->getParent()) out.push_back(b->getParent());
+        return out;
+    }
+    std::vector<std::pair<eng::Node*, std::vector<eng::Node*>>> m_before;
+};
 
 }  // namespace bench_battle

@@ -70,45 +70,24 @@ void BM_ResolveShotClearingLargeGroup(benchmark::State& state) {
     }
     b->unscheduleUpdate();  // no creep: the board stays as built
     fillTheView(b, 9);
-    std::vector<std::pair<RowCol, int>> layout;
-    for (int r = b->m_linkRow; r <= b->m_allRow; ++r)
-        for (int c = 0; c < grid::kCols; ++c)
-            if (BoardBubbles* x = b->bubbleAt({r, c})) layout.push_back({{r, c}, x->getBubbleType()});
+    const bench_battle::Layout layout = bench_battle::layoutOf(b);
     // The red shot has landed in the red block's lowest row: a group of 60, and the 30 blue
     // bubbles that hung from it fall.
     const RowCol landing{b->m_linkRow + 5, 0};
-    auto rebuild = [&]() {
-        for (auto* v : {&b->clearVec, &b->fallVec}) v->clear();
-        for (auto& row : b->m_board) row.fill(nullptr);
-        b->m_listBubble.clear();
-        b->m_bubbleBatch->removeAllChildren();
-        BoardBubbles* shot = nullptr;
-        for (const auto& [rc, type] : layout) {
-            const bool isShot = rc == landing;
-            BoardBubbles* x = BoardBubbles::create(static_cast<BubleType>(type), isShot ? SKILL_NONE : SKILL_PLAIN);
-            b->m_bubbleBatch->addChild(x);
-            x->setPosition(b->getPosByRowAndColByNode(rc));
-            x->setRowColIndex(rc.row, rc.col);
-            b->m_board[rc.row][rc.col] = x;
-            b->m_listBubble.push_back(x);
-            if (isShot) shot = x;
-        }
-        b->m_shotBubble = shot;
-        b->m_collisionBubble = nullptr;
-        return shot;
-    };
+    bench_battle::ExtraNodes extra(b);
     std::size_t cleared = 0, fallen = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        BoardBubbles* shot = rebuild();
+        BoardBubbles* shot = bench_battle::rebuildBoard(b, layout, landing, TYPE_RED, SKILL_NONE);
         state.ResumeTiming();
         b->execSKillBubble(shot);
         b->fallBubble();  // the next frame's step of the resolution, timed with it
         state.PauseTiming();
         cleared = static_cast<std::size_t>(b->m_clearCount);
-        fallen = static_cast<std::size_t>(b->m_fallCount);
+        fallen = static_cast<std::size_t>(b->m_fallCount + b->m_shotFallen);
         b->unscheduleAllSelectors();
         b->stopAllActions();
+        extra.removeAdded();
         state.ResumeTiming();
     }
     state.counters["cleared"] = static_cast<double>(cleared);

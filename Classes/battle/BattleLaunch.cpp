@@ -50,9 +50,10 @@ eng::Scene* createStartBattleScene(int level, const std::string& mode, bool auto
     eng::Scene* scene = createBattleScene(start, &battle);
     if (!scene || !autoplay) return scene;
     battle->skipLessons();
-    // The bot reads the description panel away, then shoots whenever the launcher is ready.
+    // The bot reads the description panel away, then shoots whenever the launcher is ready. It runs
+    // on the scene, so that it can close a hint or dialog that holds the battle paused.
     auto bot = std::make_shared<BattleBot>(battle);
-    battle->schedule([battle, bot](float) {
+    scene->schedule([battle, bot](float) {
         if (battle->m_descShown) {
             battle->startImmediately();
             return;
