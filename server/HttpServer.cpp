@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "protocol/Protocol.h"
@@ -116,10 +117,17 @@ int HttpServer::bind() {
     return port;
 }
 
-void HttpServer::serve() { http_->listen_after_bind(); }
+void HttpServer::serve() {
+    serving_ = true;
+    if (!stopping_) http_->listen_after_bind();
+    serving_ = false;
+}
 
 void HttpServer::stop() {
-    if (http_) http_->stop();
+    // A stop that comes before the loop has started would be lost: wait for it to start (or not).
+    stopping_ = true;
+    while (serving_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
 }
 
 }  // namespace server

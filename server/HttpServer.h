@@ -29,7 +29,8 @@ public:
     ~HttpServer();
     // Binds; returns the port, or -1 when it cannot bind.
     int bind();
-    // Serves until stop(); run it on its own thread or as the program's main loop.
+    // Serves until stop(); run it on its own thread or as the program's main loop. stop() may come
+    // from another thread at any moment, even before serve() has begun.
     void serve();
     void stop();
 
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<RateLimiter> limiter_;
     int socket_ = -1;
+    std::atomic<bool> serving_{false}, stopping_{false};
     static constexpr int kListenBacklog = 1024;
 };
 

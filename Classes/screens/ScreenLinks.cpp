@@ -9,6 +9,8 @@
 #include "screens/ScreenTags.h"
 #include "battle/AllZoombies.h"
 #include "shop/BubbleBagLayer.h"
+#include "shop/BubbleLipinmaLayer.h"
+#include "shop/CmodelJieSuoLayer.h"
 #include "shop/BubbleNewShopLayer.h"
 #include "shop/CMyCatLayer.h"
 #include "shop/CUpdateLayer.h"
@@ -19,7 +21,6 @@
 namespace front_links {
 
 namespace {
-void notYet(const char* what) { eng::log("front end: %s is not available in this build", what); }
 UserInfo* user() { return UserInfo::shardUserInfo(); }
 }  // namespace
 
@@ -73,7 +74,13 @@ void openCatUpgrade(int) {
     if (CMyCatLayer* cat = CMyCatLayer::createCatLayer(true)) screens::addScreenOnce(cat, ScreenTag::kCatUpgrade);
 }
 
-void openGiftCode(int) { notYet("the gift-code screen"); }
+void openGiftCode(int enterTag) {
+    if (screens::findScreen(ScreenTag::kGiftCode)) return;
+    BubbleLipinmaLayer* screen = BubbleLipinmaLayer::createBubbleLipinmaLayer();
+    if (!screen) return;
+    screen->setEnterLayer(enterTag);
+    screens::addScreenOnce(screen, ScreenTag::kGiftCode);
+}
 
 void openFirstPurchase(int enterTag) {
     XinShouChongLayer* offer = XinShouChongLayer::createShouChongLayer();
@@ -81,7 +88,15 @@ void openFirstPurchase(int enterTag) {
     offer->setEnterLayer(enterTag);
     screens::addScreenOnce(offer, ScreenTag::kFirstPurchase, 1);
 }
-void openModeUnlock(eng::Node*, int, std::function<void()>) { notYet("the mode-unlock dialog"); }
+void openModeUnlock(eng::Node* parent, int kind, std::function<void()> onUnlocked) {
+    if (!parent) return;
+    for (eng::Node* child : parent->getChildren())
+        if (dynamic_cast<CmodelJieSuoLayer*>(child)) return;  // one unlock dialog at a time
+    CmodelJieSuoLayer* dialog = CmodelJieSuoLayer::createLayer(kind);
+    if (!dialog) return;
+    dialog->setCallbackFunc(std::move(onUnlocked));
+    parent->addChild(dialog, 50);
+}
 
 void showRecommendedPack(int enterTag, int z, std::function<void()> afterClose) {
     if (screens::findScreen(ScreenTag::kRecommendedPack)) return;

@@ -95,7 +95,21 @@ TEST_P(ProcessesTest, AKilledServerLosesNothingItAnswered) {
     EXPECT_NE(r.body.find("taken"), std::string::npos) << r.body;
 }
 
+using DatabaseRestartTest = ProcessesTest;
+
+TEST_P(DatabaseRestartTest, TheServersOutliveIt) {
+    auto servers = startServers();
+    httplib::Client c("127.0.0.1", servers[0]->port());
+    ASSERT_EQ(post(c, "login", R"({"userId":0})").statusCode(), 1);
+    ASSERT_TRUE(testing_support::PostgresCluster::shared()->restart());
+    // Every pooled connection broke; the very next request is served on new ones.
+    Reply r = post(c, "login", R"({"userId":0})");
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.statusCode(), 1) << r.body;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ProcessesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, DatabaseRestartTest, ::testing::Values(StoreKind::Postgres), storeName);
 
 // Admin commands against an SQLite file: what they add is served; what they cannot use is refused.
 TEST(AdminCommandsTest, CodesAndChannelsAreAddedAndBadArgumentsRefused) {

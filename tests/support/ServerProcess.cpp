@@ -55,6 +55,10 @@ ServerProcess::ServerProcess(std::vector<std::string> args, int cpus) {
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+#ifdef BUBBLE_SERVER_LSAN_SUPPRESSIONS
+        const std::string lsan = std::string("suppressions=") + BUBBLE_SERVER_LSAN_SUPPRESSIONS;
+        setenv("LSAN_OPTIONS", lsan.c_str(), 0);
+#endif
         if (cpus > 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -177,19 +181,25 @@ bool PostgresCluster::start() {
         g_reason = "initdb failed (see " + dir_ + "/initdb.log)";
         return false;
     }
-    const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
-                                " -c listen_addresses=127.0.0.1 -c synchronous_commit=off -c max_connections=200";
-    if (run(as + bin_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -w -o \"" + options + "\" start >/dev/null") !=
-        0) {
+    if (run(pgCtl("start") + " >/dev/null") != 0) {
         g_reason = "pg_ctl could not start the cluster (see " + dir_ + "/server.log)";
         return false;
     }
     return true;
 }
 
-void PostgresCluster::stop() {
+std::string PostgresCluster::pgCtl(const std::string& action) const {
     const std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
-    run(as + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop >/dev/null 2>&1");
+    const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
+                                " -c listen_addresses=127.0.0.1 -c synchronous_commit=off -c max_connections=200";
+    return as + bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -m fast -o \"" + options + "\" " +
+           action;
+}
+
+bool PostgresCluster::restart() { return run(pgCtl("restart") + " >/dev/null 2>&1") == 0; }
+
+void PostgresCluster::stop() {
+    run(pgCtl("stop") + " >/dev/null 2>&1");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

@@ -40,11 +40,14 @@ public:
     static const std::string& reason();
     // A new, empty database; its connection URL.
     std::string createDatabase();
+    // Stops the cluster (every connection breaks) and starts it again.
+    bool restart();
 
 private:
     PostgresCluster() = default;
     bool start();
     void stop();
+    std::string pgCtl(const std::string& action) const;
     std::string dir_, bin_;
     int port_ = 0;
     int databases_ = 0;

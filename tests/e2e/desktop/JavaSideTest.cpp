@@ -102,6 +102,12 @@ TEST_F(JavaSideTest, JavaActivityRunsTheGameLibraryAndAnswersFromItsOwnThread) {
     EXPECT_NE(declined.output.find("not paid, nothing credited"), std::string::npos) << declined.output;
     EXPECT_EQ(diamonds(), afterPaid);
 
+    // Drawn through the library's own window (offscreen), frame by frame from Java.
+    const std::string shot = dataDir + "/java.png";
+    Outcome drawn = run(java + " --headless --offline --frames 30 --screenshot " + shot + " --data-dir " + dataDir);
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_GT(readFile(shot).size(), 1000u);
+
     Outcome usage = run(java + " --purchases maybe");
     EXPECT_EQ(usage.status, 2) << usage.output;
 #endif

@@ -71,6 +71,18 @@ TEST_F(NotificationTest, APayloadArrivesAndAnObserverLayerMayCloseItselfInItsCal
     targets.clear();
 }
 
+TEST_F(NotificationTest, APostToOneTargetReachesOnlyThatTargetsObserver) {
+    int shop = 0, dialog = 0, shopHeard = 0, dialogHeard = 0;
+    targets = {&shop, &dialog};
+    center()->addObserver(&shop, [&](Ref*) { ++shopHeard; }, "BuySuccess");
+    center()->addObserver(&dialog, [&](Ref*) { ++dialogHeard; }, "BuySuccess");
+    center()->postNotificationTo(&shop, "BuySuccess", BoxedInt::create(7));
+    center()->postNotificationTo(&dialog, "BuyFailed");  // it does not observe that name
+    center()->postNotificationTo(nullptr, "BuySuccess");  // nobody
+    EXPECT_EQ(shopHeard, 1);
+    EXPECT_EQ(dialogHeard, 0);
+}
+
 class FileUtilsTest : public EngineTest {
 protected:
     void SetUp() override {

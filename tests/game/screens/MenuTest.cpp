@@ -13,6 +13,7 @@
 #include "screens/BubbleWelcome.h"
 #include "screens/LevelMapScene.h"
 #include "screens/ScreenTags.h"
+#include "shop/CmodelJieSuoLayer.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ protected:
         return nullptr;
     }
     void press(eng::ControlButton* b) { b->sendActionsForControlEvents(eng::ControlEvent::TouchUpInside); }
+    static eng::Node* unlockDialog(eng::Node* menu) {
+        for (eng::Node* child : menu->getChildren())
+            if (dynamic_cast<CmodelJieSuoLayer*>(child)) return child;
+        return nullptr;
+    }
 };
 
 TEST_F(MenuTest, TheIntroLeadsToOneTitleWhetherSkippedOrWatched) {
@@ -112,6 +118,8 @@ TEST_F(MenuTest, EnoughStarsUnlockEndlessAtOnceAndOpenTheBag) {
     BubbleWelcome* menu = openMenu(10);
     press(menu->modelChose2);
     EXPECT_FALSE(user->getNoEndJiesuo()) << "29 stars: the unlock dialog, not an unlock";
+    ASSERT_NE(unlockDialog(menu), nullptr);
+    unlockDialog(menu)->removeFromParent();
 
     user->addAllStars(1);
     press(menu->modelChose2);
@@ -133,6 +141,7 @@ TEST_F(MenuTest, CounterAttackLockGlowsFromSixtyStarsButOpensOnlyAtAHundred) {
     EXPECT_EQ(lock->getSpinAni(), "suo3");
     press(menu->modelChose3);
     EXPECT_FALSE(user->getCountJiesuo());
+    EXPECT_NE(unlockDialog(menu), nullptr);
 }
 
 }  // namespace
