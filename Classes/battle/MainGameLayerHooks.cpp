@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/label/DigitLabel.h"
 #include "engine/services/Audio.h"
 #include "engine/sprite/NineSliceSprite.h"
@@ -70,122 +71,6 @@ void MainGameLayer::startBattleMusic() {
 }
 
 
-void MainGameLayer::gameLoading() {
-    m_canTouch = false;
-    eng::Size win = eng::Director::getInstance()->getWinSize();
-    auto* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 160), win.width, win.height);
-    addChild(cover, 10, kTagLoadingCover);
-    setPassEnabled(false);
-    // The level description panel; the modes fill in their own text.
-    eng::Node* panel = eng::NineSliceSprite::create("kuang_two.png");
-    panel->setContentSize({520, 300});
-    panel->setAnchorPoint({0, 0});
-    panel->setPosition({(win.width - 520) / 2, (win.height - 300) / 2});
-    if (eng::Node* text = eng::createTextLabel(m_playModel == kModeStory ? eng::format("第%d关", m_level) : "无尽模式",
-                                               "", 40)) {
-        text->setColor({110, 60, 20});
-        text->setPosition({260, 150});
-        panel->addChild(text);
-    }
-    addChild(panel, 11, kTagDescPanel);
-    m_descShown = true;
-    setTouchEnabled(true);
-}
-
-void MainGameLayer::targetBubbleFly() {
-    eng::Node* panel = getChildByTag(kTagDescPanel);
-    if (!panel) {
-        removeTargetDes();
-        return;
-    }
-    // The place of an icon inside the panel: its child 101, that one's child 102, then the tag.
-    auto iconStart = [this, panel](int tag) {
-        eng::Node* at = panel;
-        if (eng::Node* a = panel->getChildByTag(101))
-            if (eng::Node* b = a->getChildByTag(102))
-                if (eng::Node* c = b->getChildByTag(tag)) at = c;
-        if (at == panel) return convertToNodeSpace(panel->convertToWorldSpace(
-                                  {panel->getContentSize().width / 2, panel->getContentSize().height / 2}));
-        return convertToNodeSpace(at->getWorldPosition());
-    };
-    const bool story = m_playModel == kModeStory;
-    if (story && m_levelModel == kModelTime) {
-        eng::Sprite* clock = eng::Sprite::create("clock.png");
-        clock->setPosition(iconStart(208));
-        addChild(clock, 12);
-        eng::Vec2 to = m_clock ? convertToNodeSpace(m_clock->getWorldPosition()) : clock->getPosition();
-        clock->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.3f)),
-            eng::CallFunc::create([this, clock]() {
-                clock->removeFromParent();
-                timeImgFlyFunc();
-            })));
-        return;
-    }
-    if (!story || (m_levelModel == kModelColor && m_targetVec.empty())) {
-        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
-                                               eng::CallFunc::create([this]() { removeTargetDes(); })));
-        return;
-    }
-    m_targetIcons.clear();
-    auto addIcon = [this](eng::Node* icon, int tag, float scale, eng::Vec2 at) {
-        icon->setScale(scale);
-        icon->setPosition(at);
-        addChild(icon, 12, tag);
-        m_targetIcons.push_back(icon);
-    };
-    if (!m_targetVec.empty()) {
-        for (const STEPMAP& t : m_targetVec)
-            if (AllBubbles* b = AllBubbles::create(static_cast<BubleType>(t.type), SKILL_PLAIN, false))
-                addIcon(b, 4000 + t.type, 1.0f, iconStart(200 + t.type));
-    } else if (m_levelModel == kModelGeneral) {
-        if (AllBubbles* key = AllBubbles::create(TYPE_BULLET, SKILL_KEY, false)) addIcon(key, 4007, 1.5f, iconStart(207));
-    } else {
-        addIcon(makeAnimation(1, "xing", 0, "xing"), 4008, 1.8f, iconStart(208));
-    }
-    clearTargetBubble();
-}
-
-void MainGameLayer::clearTargetBubble() {
-    if (m_targetIcons.empty()) {
-        removeTargetDes();
-        return;
-    }
-    eng::Node* icon = m_targetIcons.front();
-    m_targetIcons.erase(m_targetIcons.begin());
-    TargetBubbleAction(icon);
-    scheduleOnce([this](float) { clearTargetBubble(); }, "clearTargetBubble", 0.3f);
-}
-
-void MainGameLayer::TargetBubbleAction(eng::Node* icon) {
-    eng::Node* goal = m_headNode ? m_headNode->getChildByTag(icon->getTag()) : nullptr;
-    const eng::Vec2 to = goal ? convertToNodeSpace(goal->getWorldPosition())
-                              : (m_headNode ? convertToNodeSpace(m_headNode->convertToWorldSpace(
-                                                  {m_headNode->getContentSize().width / 2, 50}))
-                                            : icon->getPosition());
-    icon->runAction(
-        eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 1.0f)),
-                              eng::CallFunc::create([this, icon]() { removeTargetBubble(icon); })));
-}
-
-void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent(); }
-
-void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
-
-void MainGameLayer::removeTargetDes() {
-    // The start countdown of the modes comes between the panel and the battle.
-    if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
-        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
-                                               eng::CallFunc::create([this, panel]() {
-                                                   panel->removeFromParent();
-                                                   playZoomReadyAni();
-                                               })));
-        return;
-    }
-    playZoomReadyAni();
-}
-
-
 void MainGameLayer::buildItemBar() {
     if (!m_skillNode || m_itemBar) return;
     eng::Sprite* bar = eng::Sprite::create("daojulan.png");
@@ -230,7 +115,10 @@ void MainGameLayer::replayCannon() {
 }
 
 void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
-    eng::Node* burst = makeAnimation(1, name, 1);
+    // A burst is a particle effect where one of that name exists (the bottle's and the breeding
+    // bubble's), else a skeleton.
+    const bool particles = eng::FileUtils::getInstance()->isFileExist(std::string(name) + ".plist");
+    eng::Node* burst = makeAnimation(particles ? 0 : 1, name, 1);
     burst->setPosition(convertToNodeSpace(b->getWorldPosition()));
     addChild(burst, 20);
 }

@@ -1,9 +1,10 @@
-// The level's model: targets, step and time limits, the chase road, stars, the start countdown and
-// the bonus count that comes before a step or time win.
+// The level's model: the goal shown before the battle, targets, step and time limits, the chase
+// road, stars, the start countdown and the bonus count that comes before a step or time win.
 #include "battle/MainGameLayer.h"
 
 #include <algorithm>
 
+#include "battle/CtargetDescription.h"
 #include "common/AllBubbles.h"
 #include "common/BubbleAnimations.h"
 #include "common/ParticleMaker.h"
@@ -253,6 +254,118 @@ void MainGameLayer::stepWarning(int shotsLeft) {
         m_stepLabel->runAction(pulseForever(1.5f, 0.2f, 0.5f));
         showCatSpeech("", "shengyu5bu.png", {win.width - 200, 400});
     }
+}
+
+// --- the level's goal before the battle ---------------------------------------------------
+
+void MainGameLayer::gameLoading() {
+    m_canTouch = false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    auto* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 160), win.width, win.height);
+    addChild(cover, 10, kTagLoadingCover);
+    setPassEnabled(false);
+    // The level's goal; its targets fly to the header when the player has read it.
+    const bool story = m_playModel == kModeStory;
+    const std::string text = CtargetDescription::textFor(m_playModel, m_levelModel, !m_targetVec.empty());
+    eng::Node* panel = !story                         ? CtargetDescription::createTarget(text)
+                       : m_levelModel == kModelGeneral ? CtargetDescription::createTarget(m_levelModel, text)
+                                                      : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    addChild(panel, 11, kTagDescPanel);
+    m_descShown = true;
+    setTouchEnabled(true);
+}
+
+void MainGameLayer::targetBubbleFly() {
+    eng::Node* panel = getChildByTag(kTagDescPanel);
+    if (!panel) {
+        removeTargetDes();
+        return;
+    }
+    // The place of an icon inside the panel: its child 101, that one's child 102, then the tag.
+    auto iconStart = [this, panel](int tag) {
+        eng::Node* at = panel;
+        if (eng::Node* a = panel->getChildByTag(101))
+            if (eng::Node* b = a->getChildByTag(102))
+                if (eng::Node* c = b->getChildByTag(tag)) at = c;
+        if (at == panel) return convertToNodeSpace(panel->convertToWorldSpace(
+                                  {panel->getContentSize().width / 2, panel->getContentSize().height / 2}));
+        return convertToNodeSpace(at->getWorldPosition());
+    };
+    const bool story = m_playModel == kModeStory;
+    if (story && m_levelModel == kModelTime) {
+        eng::Sprite* clock = eng::Sprite::create("clock.png");
+        clock->setPosition(iconStart(208));
+        addChild(clock, 12);
+        eng::Vec2 to = m_clock ? convertToNodeSpace(m_clock->getWorldPosition()) : clock->getPosition();
+        clock->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.3f)),
+            eng::CallFunc::create([this, clock]() {
+                clock->removeFromParent();
+                timeImgFlyFunc();
+            })));
+        return;
+    }
+    if (!story || (m_levelModel == kModelColor && m_targetVec.empty())) {
+        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
+                                               eng::CallFunc::create([this]() { removeTargetDes(); })));
+        return;
+    }
+    m_targetIcons.clear();
+    auto addIcon = [this](eng::Node* icon, int tag, float scale, eng::Vec2 at) {
+        icon->setScale(scale);
+        icon->setPosition(at);
+        addChild(icon, 12, tag);
+        m_targetIcons.push_back(icon);
+    };
+    if (!m_targetVec.empty()) {
+        for (const STEPMAP& t : m_targetVec)
+            if (AllBubbles* b = AllBubbles::create(static_cast<BubleType>(t.type), SKILL_PLAIN, false))
+                addIcon(b, 4000 + t.type, 1.0f, iconStart(200 + t.type));
+    } else if (m_levelModel == kModelGeneral) {
+        if (AllBubbles* key = AllBubbles::create(TYPE_BULLET, SKILL_KEY, false)) addIcon(key, 4007, 1.5f, iconStart(207));
+    } else {
+        addIcon(makeAnimation(1, "xing", 0, "xing"), 4008, 1.8f, iconStart(208));
+    }
+    clearTargetBubble();
+}
+
+void MainGameLayer::clearTargetBubble() {
+    if (m_targetIcons.empty()) {
+        removeTargetDes();
+        return;
+    }
+    eng::Node* icon = m_targetIcons.front();
+    m_targetIcons.erase(m_targetIcons.begin());
+    TargetBubbleAction(icon);
+    scheduleOnce([this](float) { clearTargetBubble(); }, "clearTargetBubble", 0.3f);
+}
+
+void MainGameLayer::TargetBubbleAction(eng::Node* icon) {
+    eng::Node* goal = m_headNode ? m_headNode->getChildByTag(icon->getTag()) : nullptr;
+    const eng::Vec2 to = goal ? convertToNodeSpace(goal->getWorldPosition())
+                              : (m_headNode ? convertToNodeSpace(m_headNode->convertToWorldSpace(
+                                                  {m_headNode->getContentSize().width / 2, 50}))
+                                            : icon->getPosition());
+    icon->runAction(
+        eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 1.0f)),
+                              eng::CallFunc::create([this, icon]() { removeTargetBubble(icon); })));
+}
+
+void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent(); }
+
+void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
+
+void MainGameLayer::removeTargetDes() {
+    // The start countdown of the modes comes between the panel and the battle.
+    if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
+        panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
+                                               eng::CallFunc::create([this, panel]() {
+                                                   panel->removeFromParent();
+                                                   playZoomReadyAni();
+                                               })));
+        return;
+    }
+    playZoomReadyAni();
 }
 
 // --- the start: the car drives in, then the countdown ----------------------------------------

@@ -112,6 +112,7 @@ void BubbleNewShopLayer::onEnter() {
         auto* ani = BubbleAnimations::create(BubbleAnimations::kSkeleton, "shoucichongzhi", BubbleAnimations::kLoop);
         ani->runTwoAni("chuxian", "chixu", true);
         ani->setPosition({-224, 341});
+        ani->setScale(0.5f);  // our art is drawn large
         m_mainNode->addChild(ani, 5, 77);
     }
     // The charge step runs only from a tap: a server-time reply never starts a charge.

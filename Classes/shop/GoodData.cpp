@@ -196,11 +196,12 @@ bool GoodData::initGoldGood(int pack) {
     if (m_bonus > 0) {
         eng::Sprite* give = shopui::frameSprite("give.png");
         give->setAnchorPoint({0, 0.5f});
-        give->setPosition(pic->getPosition() + eng::Vec2{-75, 35});
+        give->setScale(0.8f);
+        give->setPosition(pic->getPosition() + eng::Vec2{-75, 20});
         addChild(give, 2);
         auto* bonus = digits(eng::format("%d", m_bonus), "shuliang_shuzi.png", 20, 23, '0');
         bonus->setScale(0.8f);
-        bonus->setPosition(pic->getPosition() + eng::Vec2{-65, 20});
+        bonus->setPosition(pic->getPosition() + eng::Vec2{-65, 5});
         addChild(bonus, 2);
     }
     const PackInfo* info = packInfo(pack);
