@@ -140,7 +140,7 @@ void XinshouLibao::queRenCallBack() {
     if (m_claimed || !m_claimBtn->isEnabled()) return;
     m_claimBtn->setEnabled(false);  // one dialog, one credit
     auto* dialog = ModalDialogOneButton::create("新手礼包领取成功，\n请到背包界面进行查看");
-    dialog->setCallbackFunc(this, [this](eng::Node*) { lingquOKCallBack(); });
+    dialog->setCallbackFunc(nullptr, [this](eng::Node*) { lingquOKCallBack(); });  // a child: no cycle
     addChild(dialog, 10);
 }
 
