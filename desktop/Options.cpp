@@ -48,7 +48,8 @@ eng::CommandLine declareOptions(Options& o) {
         .choice("--purchases", "how the desktop Java side answers a purchase (ask: in a dialog)", o.purchases,
                 {"approve", "decline", "cancel", "ask"})
         .number("--buy", "N", "a second after the start, buy product N for real money (to try --purchases)", o.buy, 1, 17)
-        .flag("--frame-stats", "print frames a second, CPU and drawing cost at exit", o.frameStats);
+        .flag("--frame-stats", "print frames a second, CPU and drawing cost at exit", o.frameStats)
+        .flag("--colour-glyphs", "switch the colour-blind bubble shapes on (stored like the settings toggle)", o.colourGlyphs);
     return cl;
 }
 

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         return editor::createEditorScene(level, {BUBBLE_SOURCE_ASSETS, BUBBLE_SIM_PROGRAM});
     };
     SceneFactory makeScene = [firstScene, o] {
+        if (o.colourGlyphs) UserInfo::shardUserInfo()->setColourGlyphs(true);
         Scene* scene = firstScene();
         UserInfo::shardUserInfo()->connectJavaSide();
         scheduleRequestedPurchase(o);

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/label/DigitLabel.h"
 #include "engine/services/Audio.h"
 #include "engine/sprite/NineSliceSprite.h"
@@ -114,7 +115,10 @@ void MainGameLayer::replayCannon() {
 }
 
 void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
-    eng::Node* burst = makeAnimation(1, name, 1);
+    // A burst is a particle effect where one of that name exists (the bottle's and the breeding
+    // bubble's), else a skeleton.
+    const bool particles = eng::FileUtils::getInstance()->isFileExist(std::string(name) + ".plist");
+    eng::Node* burst = makeAnimation(particles ? 0 : 1, name, 1);
     burst->setPosition(convertToNodeSpace(b->getWorldPosition()));
     addChild(burst, 20);
 }

@@ -124,8 +124,9 @@ void MainGameLayer::runBombAni(BoardBubbles* shot) {
     at->setPosition(m_diNode->convertToNodeSpace(shot->getWorldPosition()));
     m_diNode->addChild(at, 12);
     auto* blast = BubbleAnimations::create(BubbleAnimations::kSkeleton, "zhadanbaozha", BubbleAnimations::kOnceThenEnd);
-    blast->setCallBack(at, [at](eng::Node*) { at->removeFromParent(); });
     at->addChild(blast);
+    // The blast leaves on its own when it ends; the node that carries it goes just after.
+    at->runAction(eng::Sequence::create(eng::DelayTime::create(blast->getSpinTime() + 0.1f), eng::RemoveSelf::create()));
 }
 
 // --- line clear --------------------------------------------------------------------------------

@@ -20,7 +20,7 @@ bool AllBubbles::initWithTypeSkill(BubleType type, BubbleSkill skill, bool secon
         return false;
     }
     std::string name = getNameWithTypeSkill(type, skill, secondLook);
-    eng::SpriteFrame* frame = getSpriteFrame(name, sheetPlist());
+    eng::SpriteFrame* frame = frameFor(type, skill, secondLook);
     if (!frame || !initWithSpriteFrame(frame)) {
         eng::logError("AllBubbles: no frame %s in %s", name.c_str(), sheetPlist().c_str());
         return false;
@@ -38,6 +38,28 @@ std::string AllBubbles::getNameWithTypeSkill(BubleType type, BubbleSkill skill, 
 
 namespace {
 std::string g_sheet;
+bool g_glyphs = false;
+}
+
+void AllBubbles::useGlyphs(bool on) { g_glyphs = on; }
+
+bool AllBubbles::glyphsInUse() { return g_glyphs; }
+
+std::string AllBubbles::glyphFrameName(BubleType type, BubbleSkill skill, bool secondLook) {
+    if (!bubble::isColor(type) || !(bubble::isPlainSkill(skill) || skill == SKILL_BULLET)) return "";
+    std::string name = bubble::frameName(type, skill, secondLook);
+    return name.insert(name.size() - 4, "_glyph");
+}
+
+eng::SpriteFrame* AllBubbles::frameFor(BubleType type, BubbleSkill skill, bool secondLook) {
+    std::string name = getNameWithTypeSkill(type, skill, secondLook);
+    if (g_glyphs) {
+        // A sheet without the marked frames (an old build) keeps the plain look.
+        std::string marked = glyphFrameName(type, skill, secondLook);
+        if (!marked.empty())
+            if (eng::SpriteFrame* frame = getSpriteFrame(marked, sheetPlist())) return frame;
+    }
+    return getSpriteFrame(name, sheetPlist());
 }
 
 void AllBubbles::useSheet(const std::string& sheet) { g_sheet = sheet; }
@@ -63,7 +85,12 @@ bool AllBubbles::showFrame(const std::string& name) {
 }
 
 void AllBubbles::changeTextureByBatchNode(BubleType type, BubbleSkill skill, bool secondLook) {
-    showFrame(getNameWithTypeSkill(type, skill, secondLook));
+    eng::SpriteFrame* frame = frameFor(type, skill, secondLook);
+    if (!frame) {
+        eng::logError("AllBubbles: no frame %s; the bubble keeps its look", getNameWithTypeSkill(type, skill, secondLook).c_str());
+        return;
+    }
+    setDisplayFrame(frame);
 }
 
 void AllBubbles::changeBoardImage(BubleType type, BubbleSkill skill) {
@@ -73,10 +100,9 @@ void AllBubbles::changeBoardImage(BubleType type, BubbleSkill skill) {
 }
 
 void AllBubbles::changeSkillImage(BubleType type, BubbleSkill skill) {
-    std::string name = getNameWithTypeSkill(type, skill, false);
-    eng::SpriteFrame* frame = getSpriteFrame(name, sheetPlist());
+    eng::SpriteFrame* frame = frameFor(type, skill, false);
     if (!frame) {
-        eng::logError("AllBubbles: no frame %s; the bubble keeps its look", name.c_str());
+        eng::logError("AllBubbles: no frame %s; the bubble keeps its look", getNameWithTypeSkill(type, skill, false).c_str());
         return;
     }
     initWithSpriteFrame(frame);

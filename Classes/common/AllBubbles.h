@@ -33,6 +33,11 @@ public:
     static std::string sheetPlist();
     // The profile names the sheet it loaded for the battle; empty goes back to the first sheet.
     static void useSheet(const std::string& sheet);
+    // Colour-blind marks: plain colours show their "<frame>_glyph.png" shape frame while on.
+    static void useGlyphs(bool on);
+    static bool glyphsInUse();
+    // "red_no_glyph.png" for a plain or flying colour; empty for specials, which have their own pictures.
+    static std::string glyphFrameName(BubleType type, BubbleSkill skill, bool secondLook = false);
 
     BubleType getBubbleType() const { return m_bubbleType; }
     void setBubbleType(BubleType type) { m_bubbleType = type; }
@@ -51,6 +56,8 @@ protected:
     AllBubbles() = default;
     // Shows the named frame; false (logged) when it cannot be found.
     bool showFrame(const std::string& name);
+    // The pair's frame in the current sheet, the marked one while glyphs are in use.
+    eng::SpriteFrame* frameFor(BubleType type, BubbleSkill skill, bool secondLook);
 
     // Scratch strings of the naming rule.
     std::string m_prefixName;

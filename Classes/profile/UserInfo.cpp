@@ -249,6 +249,7 @@ UserInfo* UserInfo::shardUserInfo() {
         g_shared->addSpriteCache(-1, 0);
         g_shared->addBubbleCache();
         g_shared->m_userId = g_shared->getUserId();
+        AllBubbles::useGlyphs(g_shared->getColourGlyphs());
     }
     return g_shared;
 }
@@ -259,6 +260,7 @@ void UserInfo::resetShared() {
     g_shared->release();
     g_shared = nullptr;
     AllBubbles::useSheet("");
+    AllBubbles::useGlyphs(false);
 }
 
 UserInfo::WriteBatch::WriteBatch() { ++g_batchDepth; }

@@ -221,6 +221,12 @@ public:
     int getTishiShown();
     void setTishiShown(int level);
 
+    // --- colour-blind bubbles -----------------------------------------------------------------
+    // "ColourGlyphs" (off by default): each bubble colour also shows its own shape. Setting it
+    // writes through and switches the bubble sprites made from then on.
+    bool getColourGlyphs();
+    void setColourGlyphs(bool on);
+
     // --- stamina ------------------------------------------------------------------------------
     // One point every kHpPeriod seconds while below kHpRegenCeiling; writes above kMaxGameHp store it.
     static constexpr int kHpPeriod = 600;

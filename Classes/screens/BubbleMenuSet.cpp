@@ -91,6 +91,7 @@ void BubbleMenuSet::onNodeLoaded(Node*) {
     };
     menu->addChild(toggle(user->m_musicOn, musicNode, kMusicSwitch));
     menu->addChild(toggle(user->m_soundOn, soundNode, kSoundSwitch));
+    addGlyphSwitch(menu, toggle(user->getColourGlyphs(), soundNode, kGlyphSwitch));
     auto* aboutText = TextLabel::create("关于", "Helvetica-Bold", 26);
     aboutText->setColor(kTextColour);
     auto* about = MenuItemLabel::create(aboutText, [this](Ref*) { guanyuBtnCall(); });
@@ -128,7 +129,19 @@ void BubbleMenuSet::switchMenuCall(Ref* sender) {
     const bool on = item->getSelectedIndex() == 0;
     UserInfo* user = UserInfo::shardUserInfo();
     if (item->getTag() == kMusicSwitch) user->setMusicOn(on);
+    else if (item->getTag() == kGlyphSwitch) user->setColourGlyphs(on);
     else user->setSoundOn(on);
+}
+
+void BubbleMenuSet::addGlyphSwitch(Menu* menu, MenuItem* item) {
+    // A row under the sound switch: colour-blind shapes on the bubbles.
+    const Vec2 row = soundNode->getPosition() + Vec2{0, -120};
+    item->setPosition(row + Vec2{100, 0});
+    menu->addChild(item);
+    auto* caption = TextLabel::create("色盲模式", "Helvetica-Bold", 26);
+    caption->setColor(kTextColour);
+    caption->setPosition(row + Vec2{-20, 0});
+    soundNode->getParent()->addChild(caption, 5);
 }
 
 void BubbleMenuSet::guanyuBtnCall() {

@@ -10,6 +10,8 @@
 namespace eng {
 class ControlButton;
 class Sprite;
+class Menu;
+class MenuItem;
 }  // namespace eng
 
 class BubbleMenuSet : public eng::Layer,
@@ -19,7 +21,7 @@ class BubbleMenuSet : public eng::Layer,
                       public eng::TextFieldDelegate {
 public:
     static constexpr const char* kClassName = "BubbleMenuSet";
-    static constexpr int kMusicSwitch = 3001, kSoundSwitch = 3002;
+    static constexpr int kMusicSwitch = 3001, kSoundSwitch = 3002, kGlyphSwitch = 3003;
     static constexpr float kKeyboardLift = 120;
 
     // 1 to 10 ASCII letters, digits or underscores.
@@ -40,6 +42,7 @@ public:
 
     void setEnterLayer(int tag) { m_enterLayer = tag; }
     void switchMenuCall(eng::Ref* sender);
+    void addGlyphSwitch(eng::Menu* menu, eng::MenuItem* item);
     void guanyuBtnCall();
     void backBtnCall(eng::Ref*, eng::ControlEvent);
     // Shows the profile's head icon (after the picker chose one).

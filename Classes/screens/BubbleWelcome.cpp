@@ -246,8 +246,8 @@ void BubbleWelcome::modelChose(Ref* sender, ControlEvent) {
         unlockMode(kind);
         return;
     }
-    RefPtr<BubbleWelcome> self(this);
-    front_links::openModeUnlock(this, kind, [self, kind] { self->unlockMode(kind); });
+    // The dialog is the menu's child, so the menu outlives it (holding the menu would be a cycle).
+    front_links::openModeUnlock(this, kind, [this, kind] { unlockMode(kind); });
 }
 
 void BubbleWelcome::openModeBag(int mode) {

@@ -406,7 +406,8 @@ void BubbleBagLayer::addHpAni() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     auto* ani = BubbleAnimations::create(BubbleAnimations::kSkeleton, "xiaohaotili", BubbleAnimations::kOnceThenEnd);
     ani->setPosition({win.width / 2, win.height / 2});
-    ani->setCallBack(this, [this](eng::Node*) { gotoGame(); });
+    // The animation is the bag's child: a plain pointer keeps no cycle.
+    ani->setCallBack(nullptr, [this](eng::Node*) { gotoGame(); });
     addChild(ani, 2);
 }
 

@@ -43,7 +43,8 @@ void showTwoButtonDialog(eng::Node* parent, const std::string& text, std::functi
     eng::log("dialog (two buttons): %s", text.c_str());
     if (!parent) return;
     TwoChoose* dialog = TwoChoose::create(text);
-    dialog->setCallbackFunc(parent, [onConfirm = std::move(onConfirm)](eng::Node* button) {
+    // The dialog is the parent's child; retaining the parent would keep both alive for ever.
+    dialog->setCallbackFunc(nullptr, [onConfirm = std::move(onConfirm)](eng::Node* button) {
         if (button && button->getTag() == TwoChoose::kConfirm && onConfirm) onConfirm();
     });
     parent->addChild(dialog, 10);

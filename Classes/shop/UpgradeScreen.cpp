@@ -144,7 +144,8 @@ bool UpgradeScreen::payCoinUpgrade(int t) {
         auto* ani = BubbleAnimations::create(BubbleAnimations::kSkeleton, "shengji", BubbleAnimations::kOnceThenEnd);
         ani->setPosition({seg->getContentSize().width / 2 + 5, seg->getContentSize().height / 2});
         const bool celebrate = *m_tracks[static_cast<std::size_t>(t)].bigIcon != 0;
-        if (celebrate) ani->setCallBack(this, [this, t](eng::Node*) { addShengjiAni(t); });
+        // The animation lives inside this screen: no retained target, so no cycle.
+        if (celebrate) ani->setCallBack(nullptr, [this, t](eng::Node*) { addShengjiAni(t); });
         seg->addChild(ani, 1, t);
     }
     afterUpgrade(t);

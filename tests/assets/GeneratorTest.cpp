@@ -49,6 +49,7 @@ TEST(Generator, ManifestMistakesNameTheirFileAndLine) {
         {"sheet s jpg", "pictures.txt:1: sheet NAME png|pvr"},
         {"files\n\n  a.png 10 10 text text=\"open", "pictures.txt:3: unclosed quote"},
         {"sheet s png\n  use nothing", "pictures.txt:2: unknown group"},
+        {"sheet s png\nsheet s pvr", "pictures.txt:2: sheet reopened with another texture kind"},
         {"files\n  a.png 10 10 bal", "pictures.txt:2: unknown look 'bal'"},
         {"files\n  a.png 10 10 ball colour=purpel", "pictures.txt:2: unknown colour 'purpel'"},
         {"files\n  a.png 10 10 ball glyph=bom", "pictures.txt:2: unknown glyph 'bom'"},
@@ -56,6 +57,17 @@ TEST(Generator, ManifestMistakesNameTheirFileAndLine) {
         {"files\n  a.png 10 10 ball glyphscale=big", "pictures.txt:2: 'glyphscale' is not a number"},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { drawAll(c.manifest); }), c.error) << c.manifest;
+}
+
+TEST(Generator, ASheetNamedAgainGainsTheLaterEntries) {
+    auto m = gen::parsePictures(gen::tokenise(
+        "sheet a png variant=1\n  x.png 4 4 ball\nsheet b png\n  y.png 4 4 ball\nsheet a png variant=2\n  z.png 4 4 ball",
+        "pictures.txt"));
+    ASSERT_EQ(m.sheets.size(), 2u);
+    ASSERT_EQ(m.sheets[0].frames.size(), 2u);
+    EXPECT_EQ(m.sheets[0].frames[1].name, "z.png");
+    EXPECT_EQ(m.sheets[0].frames[1].line.get("variant"), "2");
+    EXPECT_EQ(m.sheets[1].frames.size(), 1u);
 }
 
 TEST(Generator, SoundEntriesCannotRunAnythingButSoxAndLame) {

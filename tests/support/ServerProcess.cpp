@@ -55,6 +55,10 @@ ServerProcess::ServerProcess(std::vector<std::string> args, int cpus) {
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+#ifdef BUBBLE_SERVER_LSAN_SUPPRESSIONS
+        const std::string lsan = std::string("suppressions=") + BUBBLE_SERVER_LSAN_SUPPRESSIONS;
+        setenv("LSAN_OPTIONS", lsan.c_str(), 0);
+#endif
         if (cpus > 0) {
             cpu_set_t set;
             CPU_ZERO(&set);

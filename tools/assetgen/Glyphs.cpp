@@ -396,6 +396,36 @@ void gMedal(const Pen& g) {
     g.disc(0, 0.12f, 0.25f, g.col);
 }
 
+// Colour-blind marks: plain shapes in the glyph colour on a dark rim, so each reads on every colour
+// and none resembles a special's picture.
+template <typename Shape>
+void mark(const Pen& g, Shape shape) {
+    shape(g, 1.22f, rgb(20, 20, 30, 200));
+    shape(g, 1.0f, g.col);
+}
+void gMarkCircle(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) { p.disc(0, 0, 0.24f * k, c); });
+}
+void gMarkTriangle(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) { p.poly({{0, -0.3f * k}, {0.3f * k, 0.22f * k}, {-0.3f * k, 0.22f * k}}, c); });
+}
+void gMarkSquare(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) { p.box(0, 0, 0.42f * k, 0.42f * k, 0.03f, c); });
+}
+void gMarkRhombus(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) {
+        p.poly({{0, -0.33f * k}, {0.26f * k, 0}, {0, 0.33f * k}, {-0.26f * k, 0}}, c);
+    });
+}
+void gMarkStar(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) { p.c.star(p.p(0, 0.02f), p.k(0.36f * k), p.k(0.15f * k), 5, solid(c)); });
+}
+void gMarkPlus(const Pen& g) {
+    mark(g, [](const Pen& p, float k, RGBA c) {
+        p.box(0, 0, 0.5f * k, 0.16f * k, 0.03f, c);
+        p.box(0, 0, 0.16f * k, 0.5f * k, 0.03f, c);
+    });
+}
 void gShield(const Pen& g) {
     g.poly({{0, -0.42f}, {0.34f, -0.28f}, {0.3f, 0.1f}, {0, 0.42f}, {-0.3f, 0.1f}, {-0.34f, -0.28f}}, darker(g.col, 0.4f));
     g.poly({{0, -0.35f}, {0.27f, -0.23f}, {0.24f, 0.08f}, {0, 0.34f}, {-0.24f, 0.08f}, {-0.27f, -0.23f}}, g.col);
@@ -417,6 +447,8 @@ const std::map<std::string, GlyphFn>& table() {
         {"speaker", gSpeaker},   {"chest", gChest},     {"gear", gGear},           {"ring", gRing},
         {"bubbles", gBubbles},   {"potion", gPotion},   {"barrel", gBarrel},       {"crown", gCrown},
         {"plus", gPlus},         {"balloon", gBalloon}, {"shield", gShield}, {"medal", gMedal},         {"grenade", gGrenade}, {"person", gPerson},       {"air", gAir},
+        {"markcircle", gMarkCircle}, {"marktriangle", gMarkTriangle}, {"marksquare", gMarkSquare},
+        {"markrhombus", gMarkRhombus}, {"markstar", gMarkStar},     {"markplus", gMarkPlus},
     };
     return t;
 }

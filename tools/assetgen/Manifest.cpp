@@ -125,10 +125,11 @@ PictureManifest parsePictures(const std::vector<Line>& lines) {
     enum class Section { None, Group, Sheet, Files } section = Section::None;
     std::string groupName;
     Params defaults;
+    size_t sheet = 0;
 
     auto addEntry = [&](const Line& l) {
         if (section == Section::Sheet) {
-            m.sheets.back().frames.push_back(makeEntry(l, defaults));
+            m.sheets[sheet].frames.push_back(makeEntry(l, defaults));
         } else if (section == Section::Files) {
             m.files.push_back(makeEntry(l, defaults));
         } else {
@@ -147,7 +148,12 @@ PictureManifest parsePictures(const std::vector<Line>& lines) {
             if (l.words.size() != 3 || (l.words[2] != "png" && l.words[2] != "pvr"))
                 throw ManifestError(l.where() + ": sheet NAME png|pvr");
             section = Section::Sheet;
-            m.sheets.push_back({l.words[1], l.words[2] == "pvr", {}});
+            // A sheet named again (by a subsystem's own file) gains the entries that follow.
+            bool pvr = l.words[2] == "pvr";
+            for (sheet = 0; sheet < m.sheets.size() && m.sheets[sheet].name != l.words[1]; ++sheet) {
+            }
+            if (sheet == m.sheets.size()) m.sheets.push_back({l.words[1], pvr, {}});
+            else if (m.sheets[sheet].pvr != pvr) throw ManifestError(l.where() + ": sheet reopened with another texture kind");
             defaults = l.params;
         } else if (!l.indented && w0 == "files") {
             section = Section::Files;

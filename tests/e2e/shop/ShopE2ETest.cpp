@@ -163,8 +163,10 @@ TEST_F(ShopE2ETest, ADiamondPackApprovedByTheJavaSideAndItsRewardOnce) {
     };
     find(reward);
     seconds(0.5f);
-    tapNode(claim);
-    tapNode(claim);
+    ASSERT_NE(claim, nullptr);
+    const eng::Vec2 at = claim->convertToWorldSpace({claim->getContentSize().width / 2, claim->getContentSize().height / 2});
+    tap(at);
+    tap(at);  // a double tap
     EXPECT_EQ(user().getGameMoney(), 1000.f);
     EXPECT_EQ(user().getGameZuan(), 76);
     EXPECT_EQ(header->goldText(), "1000");

@@ -56,6 +56,7 @@ TEST_F(OutcomeTest, PauseDialogLoadsStrictAndExitsOnce) {
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}));
     PauseScene* dialog = PauseScene::createPauseScene(director()->getRunningScene());
     ASSERT_NE(dialog, nullptr);
+    eng::RefPtr<PauseScene> held(dialog);  // pressed again below, after its scene has gone
     for (eng::Node* n : {dialog->m_mainNode, dialog->m_musicSp, dialog->m_soundSp, dialog->m_continueMenu,
                          dialog->m_restartMenu, dialog->m_exitMenu, dialog->m_libaoMenu})
         EXPECT_NE(n, nullptr);

@@ -22,7 +22,7 @@ protected:
                 "purple_no.png",      "green_no.png",        "white_no.png",    "no_bomb.png",     "no_gold.png",
                 "bullet_kong.png",    "bullet_shihua.png",   "bullet_shihua2.png", "bullet_shihua1.png",
                 "bullet_muban.png",   "bullet_cili.png",     "bullet_timeblt.png", "red_bullet.png", "bullet_key.png",
-                "bullet_muban2.png"};
+                "bullet_muban2.png",  "red_no_glyph.png",    "red_bullet_glyph.png", "red_no2_glyph.png"};
     }
 
     void SetUp() override {

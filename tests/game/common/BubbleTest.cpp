@@ -58,6 +58,33 @@ TEST_F(BubbleTest, CreationLoadsTheSheetOnceAndRefusesWhatCannotBeShown) {
     EXPECT_TRUE(red->isFrameDisplayed(cache->getSpriteFrameByName("no_bomb.png")));
 }
 
+TEST_F(BubbleTest, ColourGlyphsAreStoredAndMarkOnlyThePlainColours) {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    auto shows = [&](AllBubbles* b, const char* frame) { return b->isFrameDisplayed(cache->getSpriteFrameByName(frame)); };
+    UserInfo* user = UserInfo::shardUserInfo();
+    EXPECT_FALSE(user->getColourGlyphs());  // off by default
+    user->setColourGlyphs(true);
+    AllBubbles* red = AllBubbles::create(TYPE_RED, SKILL_PLAIN);
+    ASSERT_NE(red, nullptr);
+    EXPECT_TRUE(shows(red, "red_no_glyph.png"));
+    red->changeImage(TYPE_RED, true, false);
+    EXPECT_TRUE(shows(red, "red_bullet_glyph.png"));
+    red->changeImage(TYPE_RED, false, true);
+    EXPECT_TRUE(shows(red, "red_no2_glyph.png"));
+    red->changeSkillImage(TYPE_NO, SKILL_BOMB);  // specials keep their own pictures
+    EXPECT_TRUE(shows(red, "no_bomb.png"));
+    AllBubbles* yellow = AllBubbles::create(TYPE_YELLOW, SKILL_PLAIN);  // a sheet lacking the mark: plain look
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_TRUE(shows(yellow, "yellow_no.png"));
+
+    UserInfo::resetShared();  // a new run reads the stored choice
+    EXPECT_FALSE(AllBubbles::glyphsInUse());
+    EXPECT_TRUE(UserInfo::shardUserInfo()->getColourGlyphs());
+    EXPECT_TRUE(AllBubbles::glyphsInUse());
+    UserInfo::shardUserInfo()->setColourGlyphs(false);
+    EXPECT_TRUE(shows(AllBubbles::create(TYPE_RED, SKILL_PLAIN), "red_no.png"));
+}
+
 TEST_F(BubbleTest, BoardObstaclesStartInTheirOwnState) {
     auto* cache = eng::SpriteFrameCache::getInstance();
     BoardBubbles* bianse = BoardBubbles::create(TYPE_BULLET, SKILL_BIANSE);
