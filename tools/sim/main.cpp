@@ -187,13 +187,16 @@ struct BotGame {
     std::string outcome = "did not start";
 };
 
-BotGame playFresh(int level, uint64_t seed, double strength, const std::string& dataDir) {
+void freshProfile(const std::string& dataDir) {
     eng::Director::getInstance()->reset();
     UserInfo::resetShared();
     eng::KeyValueStore::close();
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(dataDir) / eng::KeyValueStore::kFileName, ec);
-    UserInfo::shardUserInfo()->setGameLevel(level);
+}
+
+BotGame playOnce(int level, uint64_t seed, double strength) {
+    eng::Director::getInstance()->reset();
     eng::Random::instance().seed(seed);
     BattleSimulation sim;
     sim.setBotStrength(strength, seed);
@@ -220,6 +223,99 @@ BotGame playFresh(int level, uint64_t seed, double strength, const std::string& 
     }
     eng::Director::getInstance()->reset();
     return g;
+}
+
+BotGame playFresh(int level, uint64_t seed, double strength, const std::string& dataDir) {
+    freshProfile(dataDir);
+    UserInfo::shardUserInfo()->setGameLevel(level);
+    return playOnce(level, seed, strength);
+}
+
+// The economy of a player who plays the story in order with the human-like bot on one profile,
+// retrying a lost level (at most 10 tries), paying the battle's stamina, and after every win buying
+// the cheapest next cannon or cat step the coins allow. Prints a Markdown table per ten levels.
+int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
+    constexpr int kStamina = 5, kMaxTries = 10;
+    struct Table {
+        const char* file;
+        UserInfo::Record record;
+        HCSVFile prices;
+    } tables[] = {{"updateCost_pao.csv", UserInfo::Record::Pao, {}}, {"updateCost.csv", UserInfo::Record::Mao, {}}};
+    for (Table& t : tables)
+        if (t.prices.openFile(t.file) != 1) {
+            std::fprintf(stderr, "bubble_sim: %s cannot be read\n", t.file);
+            return 1;
+        }
+    HCSVFile models;
+    if (models.openFile("zoomModel.csv") != 1) return 1;
+    int lastLevel = 0;
+    for (int r = 0; r < models.getRowNum(); ++r) lastLevel = std::max(lastLevel, HCSVFile::toInt(models.getData(r, 1)));
+
+    freshProfile(dataDir);
+    UserInfo* user = UserInfo::shardUserInfo();
+    std::printf("Strength %.2f, seed %llu; start: %.0f coins, %d stamina.\n\n", strength,
+                static_cast<unsigned long long>(seed), user->getGameMoney(), user->getGameHp());
+    std::printf("| levels | tries | not won | coins earned | upgrades bought | coins spent | stamina used | coins at the end |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    int tries = 0, notWon = 0, bought = 0, stamina = 0;
+    double earned = 0, spent = 0;
+    for (int level = 1; level <= lastLevel; ++level) {
+        bool won = false;
+        for (int t = 0; t < kMaxTries && !won; ++t) {
+            user = UserInfo::shardUserInfo();
+            if (level > 3) {
+                // The clock refills while the player waits; the simulation waits as long as needed.
+                if (user->getGameHp() < kStamina) user->addGameHp(kStamina - user->getGameHp());
+                user->addGameHp(-kStamina);
+                stamina += kStamina;
+            }
+            const double before = user->getGameMoney();
+            user->m_curLevel = level;
+            won = playOnce(level, seed * 1000 + static_cast<uint64_t>(level * 16 + t), strength).won;
+            user = UserInfo::shardUserInfo();
+            earned += std::max(0.0, user->getGameMoney() - before);
+            ++tries;
+        }
+        if (!won) {
+            ++notWon;
+            user->setGameLevel(std::max(user->getGameLevel(), level + 1));  // skipped, as if won later
+        }
+        // The cheapest next step of any track, while the coins allow.
+        for (;;) {
+            Table* best = nullptr;
+            int bestField = 0;
+            double bestPrice = 0;
+            for (Table& t : tables) {
+                const std::vector<int> rec = user->getUpgradeRecord(t.record);
+                for (int field = 1; field < static_cast<int>(rec.size()); ++field) {
+                    if (rec[static_cast<std::size_t>(field)] >= 9) continue;
+                    const char* cell = t.prices.getData(rec[static_cast<std::size_t>(field)] + 1, field);
+                    const double price = cell ? std::atof(cell) : 0;
+                    if (price > 0 && (!best || price < bestPrice)) {
+                        best = &t;
+                        bestField = field;
+                        bestPrice = price;
+                    }
+                }
+            }
+            if (!best || !user->canAfford(UserInfo::Currency::Coins, bestPrice)) break;
+            const int next = user->getUpgradeRecord(best->record)[static_cast<std::size_t>(bestField)] + 1;
+            const UserInfo::Record record = best->record;
+            if (!user->payAndApply(UserInfo::Currency::Coins, bestPrice,
+                                   [user, record, bestField, next] { user->raiseUpgradeField(record, bestField, next); }))
+                break;
+            ++bought;
+            spent += bestPrice;
+        }
+        if (level % 10 == 0 || level == lastLevel) {
+            std::printf("| %d-%d | %d | %d | %.0f | %d | %.0f | %d | %.0f |\n", (level - 1) / 10 * 10 + 1, level, tries,
+                        notWon, earned, bought, spent, stamina, user->getGameMoney());
+            std::fflush(stdout);
+            tries = notWon = bought = stamina = 0;
+            earned = spent = 0;
+        }
+    }
+    return 0;
 }
 
 // A human-like player's record on one level over a range of seeds: the summary, then one line a
@@ -299,6 +395,7 @@ int main(int argc, char** argv) {
     int tableSeeds = 0;
     std::optional<std::pair<int, int>> seedRangeArg;
     double strength = 1.0;
+    bool economy = false;
 
     eng::CommandLine cl("bubble_sim", kFooter);
     cl.number("--level", "N", "the level to play", start.level, 1, 1 << 20)
@@ -315,6 +412,8 @@ int main(int argc, char** argv) {
                 seedsArg(seedRangeArg))
         .custom("--strength", "S", "the bot's strength, 0..1 (1: the full bot; lower: aim noise, fewer aims weighed)",
                 strengthArg(strength))
+        .flag("--economy", "play the story in order on one profile at --strength, buying upgrades; print the economy by ten levels",
+              economy)
         .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
@@ -336,7 +435,8 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     eng::Random::instance().seed(seed);
-    const int code = tableSeeds > 0    ? outcomeTable(tableSeeds, dataDir)
+    const int code = economy           ? economyRun(strength, seed, dataDir)
+                     : tableSeeds > 0  ? outcomeTable(tableSeeds, dataDir)
                      : seedRangeArg    ? seedRange(start.level, *seedRangeArg, strength, dataDir)
                                        : play(start, seed, shots, quiet);
     std::error_code ec;
