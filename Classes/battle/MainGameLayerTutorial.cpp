@@ -8,6 +8,7 @@
 #include "common/zhezhaoLayer.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/label/BitmapLabel.h"
 #include "engine/sprite/Sprite.h"
@@ -366,7 +367,23 @@ void MainGameLayer::boardStateTutorial() {
     if (m_teachStep == 802 && m_allRow <= 16 && m_diNode && !m_diNode->getChildByTag(kTagBlockLayer)) teachStep(803);
 }
 
+// The cat's warnings go by themselves after three seconds; a tap has nothing left to close.
+void MainGameLayer::closeCatSpeech(Vec2) {}
+
 // --- item slot pulses ------------------------------------------------------------------------------
+
+// Every tenth bubble drawn: a "tap me" marker bobs over item slot 1 or 3 when it holds an item.
+void MainGameLayer::dianWoAni() {
+    if (!m_skillNode || m_skillNode->getChildByTag(440)) return;
+    eng::Node* slot = m_skillSlots[eng::Random::instance().below(2) ? 2 : 0];
+    if (!slot || !slot->getChildByTag(201)) return;
+    eng::Sprite* marker = eng::Sprite::create("dianwo.png");
+    if (!marker) return;
+    marker->setPosition(slot->getPosition() + Vec2{0, 70});
+    m_skillNode->addChild(marker, 20, 440);
+    auto* bob = eng::Sequence::create(eng::MoveBy::create(0.3f, {0, 15}), eng::MoveBy::create(0.3f, {0, -15}));
+    marker->runAction(eng::Sequence::create(bob, bob->clone(), eng::DelayTime::create(1), eng::RemoveSelf::create()));
+}
 
 void MainGameLayer::skillTishi(int slot) {
     if (slot < 1 || slot > 4 || m_slotHint[slot - 1] || !m_skillNode) return;
