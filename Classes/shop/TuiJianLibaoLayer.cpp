@@ -7,9 +7,12 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/ControlButton.h"
 #include "profile/UserInfo.h"
+#include "engine/core/Scene.h"
+#include "shop/BubbleNewShopLayer.h"
 #include "shop/EconomyLinks.h"
 #include "shop/ProductCredit.h"
 #include "shop/ShopUi.h"
+#include "shop/XinShouChongLayer.h"
 
 namespace {
 const char* offerPicture(int type) {
@@ -86,8 +89,17 @@ void TuiJianLibaoLayer::onlibaoBtnCallback() {
 }
 
 void TuiJianLibaoLayer::buyLibaoSuccess(eng::Ref*) {
-    // The charge is credited where it is settled; the offer only refreshes and leaves.
+    // The charge is credited where it is settled; the offer only refreshes and leaves. A shop
+    // underneath shows the first-purchase reward itself.
     shoplinks::refreshHeaderMoney();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene && !scene->getChildByTag(BubbleNewShopLayer::kTag) && !scene->getChildByTag(XinShouChongLayer::kTag) &&
+        UserInfo::shardUserInfo()->getShouChong()) {
+        if (XinShouChongLayer* reward = XinShouChongLayer::createShouChongLayer()) {
+            reward->setEnterLayer(BubbleNewShopLayer::kTag);
+            scene->addChild(reward, 1, XinShouChongLayer::kTag);
+        }
+    }
     close();
 }
 

@@ -7,6 +7,8 @@
 #include "engine/ui/ControlButton.h"
 #include "profile/UserInfo.h"
 #include "screens/ModalDialogOneButton.h"
+#include "engine/core/Scene.h"
+#include "shop/BubbleNewShopLayer.h"
 #include "shop/EconomyLinks.h"
 #include "shop/ShopUi.h"
 
@@ -91,7 +93,14 @@ void XinShouChongLayer::queRenCallback() {
     m_done = true;
     shopui::playEffect("button.mp3");
     close();
-    eng::log("first-purchase reward: to the gift packs");
+    // From the level map, the shop opens on its gift packs.
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || !scene->getChildByTag(6) || scene->getChildByTag(BubbleNewShopLayer::kTag)) return;
+    if (BubbleNewShopLayer* shop = BubbleNewShopLayer::createBubbleNewShopLayer()) {
+        shop->setEnterLayer(6);
+        shop->setEnterMenu(1);
+        scene->addChild(shop, 0, BubbleNewShopLayer::kTag);
+    }
 }
 
 void XinShouChongLayer::close() {

@@ -213,15 +213,35 @@ bool BattleBot::roadNeeds(int skill) const {
     return false;
 }
 
+void BattleBot::setStrength(double strength, std::mt19937* rng) {
+    m_strength = std::clamp(strength, 0.0, 1.0);
+    m_rng = rng;
+}
+
+bool BattleBot::seesAim() const {
+    if (m_strength >= 1 || !m_rng) return true;
+    return std::uniform_real_distribution<double>(0, 1)(*m_rng) < 1.0 / 3 + 2.0 / 3 * m_strength;
+}
+
+float BattleBot::shake(float angleDeg) const {
+    if (m_strength >= 1 || !m_rng) return angleDeg;
+    const double sigma = 5.0 * (1 - m_strength);
+    const double noisy = angleDeg + std::normal_distribution<double>(0, sigma)(*m_rng);
+    return static_cast<float>(std::clamp(noisy, static_cast<double>(kMinAngle), static_cast<double>(kMaxAngle)));
+}
+
 BattleBot::Choice BattleBot::choose(bool allowSwap) const {
     Choice best;
     BoardBubbles* ready = m_battle->m_readyBubble;
     BoardBubbles* wait = m_battle->m_waitBubble;
     if (!ready) return best;
+    // A weaker player thinks of swapping less often.
+    if (allowSwap && m_strength < 1 && m_rng) allowSwap = std::uniform_real_distribution<double>(0, 1)(*m_rng) < m_strength;
     for (int pass = 0; pass < (allowSwap ? 2 : 1); ++pass) {
         BoardBubbles* shot = pass == 0 ? ready : wait;
         if (!shot) continue;
         for (float a = kMinAngle; a <= kMaxAngle; a += kAngleStep) {
+            if (!seesAim()) continue;
             Choice c = evaluate(a, shot);
             if (c.cell.row < 0) continue;
             c.swapFirst = pass == 1;
@@ -230,6 +250,7 @@ BattleBot::Choice BattleBot::choose(bool allowSwap) const {
             if (c.score > best.score) best = c;
         }
     }
+    best.angleDeg = shake(best.angleDeg);
     return best;
 }
 

@@ -3,6 +3,7 @@
 // angle, predicts where the ready (or waiting) bubble would settle, and prefers the shot that clears
 // and drops the most, keys first, and takes blood or fuel when the car needs them. A special bubble
 // is scored by the cells its effect would take.
+#include <random>
 #include <vector>
 
 #include "battle/MainGameLayer.h"
@@ -19,6 +20,11 @@ public:
     };
 
     explicit BattleBot(MainGameLayer* battle) : m_battle(battle) {}
+    // A human-like player below strength 1: it weighs only a random share of the aims (from a third
+    // at strength 0 to all of them), swaps less often and its hand shakes (up to 5 degrees of aim
+    // noise at strength 0). The draws come from rng, never from the game's own random stream, so
+    // strength 1 plays exactly the bot above.
+    void setStrength(double strength, std::mt19937* rng);
     Choice choose(bool allowSwap = true) const;
     // The on-screen point (world coordinates, inside the aim band) that aims at angleDeg.
     eng::Vec2 touchPointFor(float angleDeg) const;
@@ -37,6 +43,11 @@ private:
                      bool& keyTaken) const;
     // The car needs what a falling bubble of this skill brings (blood when bitten hard, fuel when low).
     bool roadNeeds(int skill) const;
+    // The human-like player's draws; true when it weighs this aim.
+    bool seesAim() const;
+    float shake(float angleDeg) const;
     MainGameLayer* m_battle;
     bool m_pendingSwap = false;
+    double m_strength = 1;
+    std::mt19937* m_rng = nullptr;
 };

@@ -132,6 +132,7 @@ BattleSimulation::ShotReport BattleSimulation::shootTouch(Vec2 world) {
 BattleSimulation::ShotReport BattleSimulation::shootBot() {
     loadNextItem();
     BattleBot bot(m_battle);
+    bot.setStrength(m_botStrength, &m_botRng);
     BattleBot::Choice c = bot.choose();
     if (c.swapFirst) {
         Vec2 ready = m_battle->m_diNode->convertToWorldSpace(m_battle->m_readyBubble->getPosition());
@@ -143,6 +144,11 @@ BattleSimulation::ShotReport BattleSimulation::shootBot() {
         c = bot.choose(false);
     }
     return fire(bot.touchPointFor(c.angleDeg), eng::format("bot %.1f%s", c.angleDeg, c.swapFirst ? " (swapped)" : ""));
+}
+
+void BattleSimulation::setBotStrength(double strength, uint64_t seed) {
+    m_botStrength = strength;
+    m_botRng.seed(static_cast<std::mt19937::result_type>(seed));
 }
 
 std::vector<BattleSimulation::ShotReport> BattleSimulation::playBot(int maxShots) {

@@ -2,7 +2,9 @@
 // Plays a battle headless with the real battle code: the simulation CLI, level checks and tests.
 // Shots are aim angles (degrees counter-clockwise from the right), touch points, or the bot's choice;
 // after each shot the board settles and the events of that shot are collected.
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
     ShotReport shootAngle(float degrees);
     ShotReport shootTouch(eng::Vec2 world);
     ShotReport shootBot();
+    // The bot's shots from here on play at this strength (BattleBot::setStrength), its draws seeded.
+    void setBotStrength(double strength, uint64_t seed);
     // Plays with the bot until the battle is won or lost, the board is empty, or maxShots.
     std::vector<ShotReport> playBot(int maxShots);
 
@@ -63,6 +67,8 @@ private:
     void loadNextItem();
     std::vector<BubbleSkill> m_items;
     std::size_t m_nextItem = 0;
+    double m_botStrength = 1;
+    std::mt19937 m_botRng;
     bool waitReady(int maxFrames);
     // The battle is decided but its outcome has not come yet (the key's wait, a win count).
     bool outcomePending() const;

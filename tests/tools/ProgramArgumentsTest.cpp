@@ -39,11 +39,11 @@ TEST(ProgramArgumentsTest, BadCommandLinesGiveStatusTwoAndTheUsage) {
         const std::string& program;
         const char* args;
     } cases[] = {
-        {kBubble, "--level 2147483648"}, {kBubble, "--level 0"},          {kBubble, "--level 97"},
+        {kBubble, "--level 2147483648"}, {kBubble, "--level 0"},          {kBubble, "--level 101"},
         {kBubble, "--frames 99999999999"}, {kBubble, "--seed 1x"},        {kBubble, "--size 480x720junk"},
         {kBubble, "--size 10x10"},       {kBubble, "--data-dir ''"},      {kBubble, "--data-dir /dev/null"},
         {kBubble, "--mode foo"},         {kBubble, "--frames"},           {kBubble, "--nope"},
-        {kSim, "--level -5"},            {kSim, "--level 97"},            {kSim, "--formation 99999"},
+        {kSim, "--level -5"},            {kSim, "--level 101"},            {kSim, "--formation 99999"},
         {kSim, "--mode endless --formation 4242"},            {kSim, "--seed text"},
         {kSim, "--bot -1"},              {kSim, "--mode foo"},            {kSim, "--angles nan"},
         {kSim, "--angles 80,inf"},       {kSim, "--touches 300:x"},       {kSim, "--formation 0"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the battle's committed data: formations 1..61 and 1000..1009 and the level and odds tables.
+"""Writes the battle's committed data: formations 1..100 and 1000..1009 and the level and odds tables.
 
 Deterministic (own generator, fixed seeds): running it again gives the same files byte for byte.
     python3 tools/levelgen/levelgen.py [assets-dir]
@@ -33,7 +33,7 @@ FIRST_SIGHT_LEVELS = {6: SHIHUA, 7: BIANSE, 9: FANZHI, 11: BOMBBLT, 13: CILI, 19
                       24: COLORCHANGE, 39: X2, 45: MUBAN_CHANGE, 48: BLOOD, 56: BANZI}
 CHEST_LEVELS = {5, 6, 8, 10, 12, 18, 21, 23, 38, 44, 47, 55}
 PALETTE = [4, 1, 3, 5, 2, 6]  # red, yellow, blue, green, purple, white: the order colours join
-LAST_STORY_LEVEL = 61
+LAST_STORY_LEVEL = 100
 
 
 class Lcg:
@@ -167,11 +167,14 @@ def model_of(n):
 
 # Generator variant per level, picked so the simulation's bot clears the level on every seed it was
 # tried with (tools/sim, five seeds); levels not listed use variant 0.
-VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 4}
+VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 4, 61: 1, 77: 1}
 
 # Shot limits of the later step levels, whose colour targets outgrow the falling default: the most
 # shots the bot needed over the same seeds, plus about a tenth.
-STEP_LIMIT = {39: 46, 43: 53, 51: 87, 59: 90}
+STEP_LIMIT = {39: 46, 43: 60, 51: 87, 59: 90, 63: 134, 67: 114, 71: 141, 75: 122, 79: 127, 83: 97, 87: 127, 91: 142, 95: 119, 99: 137}
+# Seconds of the time levels whose default is too short, from the same runs: about 1.35 s for each
+# shot the bot needed at most, plus five.
+TIME_LIMIT = {48: 111, 52: 125, 56: 134, 60: 131, 64: 107, 68: 131, 72: 103, 76: 189, 80: 130, 84: 130, 88: 160, 92: 158, 96: 161, 100: 146}
 
 
 def story_formation(n):
@@ -295,9 +298,9 @@ def limit_for(n, model):
     if model == 1:
         return STEP_LIMIT.get(n, 45 - min(n // 6, 15))  # shots
     if model == 2:
-        return 150 - min(n, 60)  # seconds
+        return TIME_LIMIT.get(n, 150 - min(n, 60))  # seconds
     if model == 3:
-        return 9000 + n * 150  # road length
+        return 9000 + min(n, 61) * 150  # road length: past level 61 the rows and obstacles grow instead
     return 0
 
 

@@ -5,9 +5,13 @@
 //   bubble_sim --formation 12 --angles 80,95.5,120
 //   bubble_sim --formation path/to/my.csv --touches 300:400,200:500
 //   bubble_sim --outcome-table 5      the bot on every story level, seeds 1..5, as a Markdown table
+//   bubble_sim --level 12 --seeds 1-50 --strength 0.6   a human-like player's win rate on level 12
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -105,6 +109,27 @@ eng::CommandLine::Setter itemList(std::vector<BubbleSkill>& out) {
     };
 }
 
+// "1-50": a range of seeds, at most 10000 games.
+eng::CommandLine::Setter seedsArg(std::optional<std::pair<int, int>>& out) {
+    return [&out](std::string_view v) -> std::string {
+        const size_t dash = v.find('-');
+        auto a = dash == std::string::npos ? std::nullopt : eng::CommandLine::toInteger(v.substr(0, dash));
+        auto b = dash == std::string::npos ? std::nullopt : eng::CommandLine::toInteger(v.substr(dash + 1));
+        if (!a || !b || *a < 0 || *b < *a || *b - *a >= 10000) return "seeds are a range A-B (A <= B, at most 10000)";
+        out = std::pair<int, int>{static_cast<int>(*a), static_cast<int>(*b)};
+        return {};
+    };
+}
+
+eng::CommandLine::Setter strengthArg(double& out) {
+    return [&out](std::string_view v) -> std::string {
+        auto s = eng::CommandLine::toReal(v);
+        if (!s || !(*s >= 0 && *s <= 1)) return "the strength is a number from 0 to 1";
+        out = *s;
+        return {};
+    };
+}
+
 // A fresh directory of this run's own under the system's temporary folder; empty when none can be made.
 std::string makeOwnProfileDir() {
     std::error_code ec;
@@ -154,6 +179,82 @@ int play(const BattleStart& start, unsigned long seed, const Shots& shots, bool 
     return code;
 }
 
+// One bot game of a story level on a fresh profile, so every level plays its own formation.
+struct BotGame {
+    bool won = false;
+    int stars = 0, shots = 0;
+    int margin = -1;  // steps or seconds left at the end of a won step or time level; -1 elsewhere
+    std::string outcome = "did not start";
+};
+
+BotGame playFresh(int level, uint64_t seed, double strength, const std::string& dataDir) {
+    eng::Director::getInstance()->reset();
+    UserInfo::resetShared();
+    eng::KeyValueStore::close();
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(dataDir) / eng::KeyValueStore::kFileName, ec);
+    UserInfo::shardUserInfo()->setGameLevel(level);
+    eng::Random::instance().seed(seed);
+    BattleSimulation sim;
+    sim.setBotStrength(strength, seed);
+    BattleStart start;
+    start.level = level;
+    BotGame g;
+    int margin = -1;
+    if (sim.start(start)) {
+        const MainGameLayer* b = sim.battle();
+        // The win's bonus count spends what is left, so the margin is read when the count starts.
+        for (int n = 0; n < 400 && !sim.isFinished(); ++n) {
+            sim.shootBot();
+            if (margin < 0 && b->m_winCountStarted)
+                margin = b->m_levelModel == MainGameLayer::kModelStep ? std::max(0, b->stepsLeft()) : std::max(0, b->m_leftTime);
+        }
+        g.outcome = sim.outcomeText();
+    }
+    const MainGameLayer* b = sim.battle();
+    g.won = b && b->isWon();
+    g.shots = sim.shotsFired();
+    if (g.won) {
+        g.stars = b->m_starNum;
+        g.margin = margin;
+    }
+    eng::Director::getInstance()->reset();
+    return g;
+}
+
+// A human-like player's record on one level over a range of seeds: the summary, then one line a
+// script can read ("curve level won games stars shots margin").
+int seedRange(int level, std::pair<int, int> seeds, double strength, const std::string& dataDir) {
+    int won = 0, starSum = 0, shotSum = 0, marginSum = 0, margins = 0;
+    int byStars[4] = {0, 0, 0, 0};
+    for (int seed = seeds.first; seed <= seeds.second; ++seed) {
+        const BotGame g = playFresh(level, static_cast<uint64_t>(seed), strength, dataDir);
+        won += g.won;
+        shotSum += g.shots;
+        if (g.won) {
+            starSum += g.stars;
+            ++byStars[std::clamp(g.stars, 0, 3)];
+        }
+        if (g.margin >= 0) {
+            marginSum += g.margin;
+            ++margins;
+        }
+    }
+    const int games = seeds.second - seeds.first + 1;
+    const double meanStars = won ? static_cast<double>(starSum) / won : 0;
+    const double meanShots = static_cast<double>(shotSum) / games;
+    std::printf("level %d, strength %.2f, seeds %d-%d\n", level, strength, seeds.first, seeds.second);
+    std::printf("  won %d of %d (%.0f%%)\n", won, games, 100.0 * won / games);
+    std::printf("  stars of the wins: mean %.2f (1 star %d, 2 stars %d, 3 stars %d)\n", meanStars, byStars[1], byStars[2],
+                byStars[3]);
+    std::printf("  shots used: mean %.1f\n", meanShots);
+    if (margins) std::printf("  margin to the limit (wins): mean %.1f left\n", static_cast<double>(marginSum) / margins);
+    else std::printf("  margin to the limit: none (a level without a step or time limit, or no win)\n");
+    std::printf("curve %d %d %d %.3f %.2f %.2f\n", level, won, games, meanStars, meanShots,
+                margins ? static_cast<double>(marginSum) / margins : -1.0);
+    return 0;
+}
+
 // One bot game per story level and seed, each on a fresh profile, so every level plays its own
 // formation: a Markdown table of the outcomes.
 int outcomeTable(int seeds, const std::string& dataDir) {
@@ -173,26 +274,11 @@ int outcomeTable(int seeds, const std::string& dataDir) {
         int won = 0;
         std::string stars, shots, notWon;
         for (int seed = 1; seed <= seeds; ++seed) {
-            eng::Director::getInstance()->reset();
-            UserInfo::resetShared();
-            eng::KeyValueStore::close();
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::path(dataDir) / eng::KeyValueStore::kFileName, ec);
-            UserInfo::shardUserInfo()->setGameLevel(level);
-            eng::Random::instance().seed(static_cast<uint64_t>(seed));
-            BattleSimulation sim;
-            BattleStart start;
-            start.level = level;
-            std::string outcome = "did not start";
-            if (sim.start(start)) {
-                sim.playBot(400);
-                outcome = sim.outcomeText();
-            }
-            const bool isWon = sim.battle() && sim.battle()->isWon();
-            won += isWon;
-            stars += (seed > 1 ? " " : "") + (isWon ? std::to_string(sim.battle()->m_starNum) : std::string("-"));
-            shots += (seed > 1 ? " " : "") + std::to_string(sim.shotsFired());
-            if (!isWon) notWon += eng::format("%sseed %d %s", notWon.empty() ? "" : "; ", seed, outcome.c_str());
+            const BotGame g = playFresh(level, static_cast<uint64_t>(seed), 1.0, dataDir);
+            won += g.won;
+            stars += (seed > 1 ? " " : "") + (g.won ? std::to_string(g.stars) : std::string("-"));
+            shots += (seed > 1 ? " " : "") + std::to_string(g.shots);
+            if (!g.won) notWon += eng::format("%sseed %d %s", notWon.empty() ? "" : "; ", seed, g.outcome.c_str());
         }
         failures += seeds - won;
         std::printf("| %d | %s | %s | %d/%d | %s | %s | %s |\n", level, kModels[model],
@@ -211,6 +297,8 @@ int main(int argc, char** argv) {
     bool quiet = false, verbose = false;
     unsigned long seed = 12345;
     int tableSeeds = 0;
+    std::optional<std::pair<int, int>> seedRangeArg;
+    double strength = 1.0;
 
     eng::CommandLine cl("bubble_sim", kFooter);
     cl.number("--level", "N", "the level to play", start.level, 1, 1 << 20)
@@ -223,6 +311,10 @@ int main(int argc, char** argv) {
         .number("--bot", "MAXSHOTS", "then let the bot shoot up to this many times", shots.bot, 0, 100000)
         .number("--outcome-table", "SEEDS", "play every story level with the bot for seeds 1..SEEDS; print a table",
                 tableSeeds, 1, 100)
+        .custom("--seeds", "A-B", "play --level once per seed A..B on fresh profiles; print win rate, stars, shots, margin",
+                seedsArg(seedRangeArg))
+        .custom("--strength", "S", "the bot's strength, 0..1 (1: the full bot; lower: aim noise, fewer aims weighed)",
+                strengthArg(strength))
         .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
@@ -244,7 +336,9 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     eng::Random::instance().seed(seed);
-    const int code = tableSeeds > 0 ? outcomeTable(tableSeeds, dataDir) : play(start, seed, shots, quiet);
+    const int code = tableSeeds > 0    ? outcomeTable(tableSeeds, dataDir)
+                     : seedRangeArg    ? seedRange(start.level, *seedRangeArg, strength, dataDir)
+                                       : play(start, seed, shots, quiet);
     std::error_code ec;
     if (ownProfile) std::filesystem::remove_all(dataDir, ec);
     return code;

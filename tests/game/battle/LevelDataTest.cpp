@@ -17,7 +17,7 @@ namespace {
 
 using levels::Formation;
 using levels::kCols;
-constexpr int kLastStoryLevel = 61;
+constexpr int kLastStoryLevel = 100;
 
 Formation load(int n) {
     Formation f;

@@ -41,7 +41,7 @@ TEST_F(LevelMapTest, LevelsAreNumberedInReadingOrderAndEmptyCellsAreSkipped) {
 
 TEST_F(LevelMapTest, TheTablePlacesEveryStoryLevelOnAPage) {
     const auto points = LevelMapScene::loadPoints();
-    EXPECT_EQ(points.size(), 61u);
+    EXPECT_EQ(points.size(), 100u);
     for (const auto& p : points) {
         EXPECT_GE(p.onPage.x, 40);
         EXPECT_LE(p.onPage.x, 600);
@@ -66,12 +66,12 @@ TEST_F(LevelMapTest, OpensAtTheBottomAtTheCurrentLevelOrAtTheTop) {
 }
 
 TEST_F(LevelMapTest, PastTheLastLevelTheLastOneKeepsTheGlowAndTheHead) {
-    LevelMapScene* map = openMap(70);
-    EXPECT_EQ(map->getCurrentLevel(), 61);
+    LevelMapScene* map = openMap(101);
+    EXPECT_EQ(map->getCurrentLevel(), 100);
     ASSERT_NE(map->getCurMarker(), nullptr);
     ASSERT_NE(map->getHeadIcon(), nullptr);
-    EXPECT_EQ(map->getHeadIcon()->getPosition(), map->markerPosition(61) + eng::Vec2(0, 65));
-    EXPECT_NE(map->getMarkers()->getChildByTag(61 + LevelMapScene::kTagStarsBase), nullptr) << "61 is passed";
+    EXPECT_EQ(map->getHeadIcon()->getPosition(), map->markerPosition(100) + eng::Vec2(0, 65));
+    EXPECT_NE(map->getMarkers()->getChildByTag(100 + LevelMapScene::kTagStarsBase), nullptr) << "100 is passed";
 }
 
 TEST_F(LevelMapTest, OnlyUnlockedLevelsStartAndOneTapStartsOneLevel) {

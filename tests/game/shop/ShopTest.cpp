@@ -147,6 +147,26 @@ TEST_F(ShopTest, FirstVisitOffersTheRecommendedPack) {
     EXPECT_EQ(user().getGameZuan(), zuan);
 }
 
+TEST_F(ShopTest, AnOfferBoughtOutsideTheShopLeadsToTheFirstPurchaseReward) {
+    auto* offer = TuiJianLibaoLayer::createTuiJianLibaoLayer(4);
+    scene->addChild(offer, 1, TuiJianLibaoLayer::kTag);
+    frames(1);
+    offer->onlibaoBtnCallback();
+    approve();
+    frames(1);
+    EXPECT_EQ(user().getGameZuan(), 50);
+    EXPECT_EQ(scene->getChildByTag(TuiJianLibaoLayer::kTag), nullptr);
+    auto* reward = dynamic_cast<XinShouChongLayer*>(scene->getChildByTag(XinShouChongLayer::kTag));
+    ASSERT_NE(reward, nullptr);
+    // The player who has not claimed yet is sent to the gift packs from the map.
+    scene->addChild(eng::Node::create(), 0, 6);
+    reward->queRenCallback();
+    auto* shop = dynamic_cast<BubbleNewShopLayer*>(scene->getChildByTag(BubbleNewShopLayer::kTag));
+    ASSERT_NE(shop, nullptr);
+    frames(1);
+    EXPECT_EQ(shop->currentTab(), 1);
+}
+
 TEST_F(ShopTest, NewbieGiftCreditsOnce) {
     XinshouLibao* gift = XinshouLibao::create();
     int calls = 0;

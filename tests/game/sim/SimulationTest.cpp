@@ -1,6 +1,7 @@
 // The headless simulation behind the CLI: shots by angle and by touch, the board as text rows.
 #include "support/BattleFixture.h"
 #include "sim/BattleSimulation.h"
+#include "engine/base/Random.h"
 
 namespace {
 
@@ -43,6 +44,30 @@ TEST_F(SimulationTest, BotClearsASmallFormation) {
     EXPECT_GE(cleared, 40);
 }
 
+
+TEST_F(SimulationTest, AWeakerBotNeedsMoreShotsAndASeedReplaysItsGame) {
+    writeFormation(kFormation, {"RRBBYYGGPP", "YYGGPPRRBB", "BBPPRRYYGG", "RRBBYYGGPP", "GGPPBBRRYY"});
+    auto play = [&](double strength, uint64_t botSeed) {
+        eng::Random::instance().seed(11);
+        BattleSimulation sim;
+        BattleStart start;
+        start.level = 30;
+        start.formation = kFormation;
+        EXPECT_TRUE(sim.start(start));
+        sim.setBotStrength(strength, botSeed);
+        std::vector<std::string> aims;
+        for (const auto& r : sim.playBot(150)) aims.push_back(r.how);
+        return aims;
+    };
+    const auto full = play(1, 1);
+    EXPECT_EQ(play(1, 2), full) << "at full strength the bot's own draws change nothing";
+    const auto weak = play(0, 3);
+    EXPECT_EQ(play(0, 3), weak) << "the same seeds replay the same game";
+    std::size_t weakShots = weak.size(), fullShots = full.size();
+    for (uint64_t seed : {4, 5}) weakShots += play(0, seed).size();
+    fullShots *= 3;
+    EXPECT_GT(weakShots, fullShots);
+}
 }  // namespace
 
 namespace {
