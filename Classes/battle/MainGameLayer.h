@@ -366,6 +366,9 @@ public:
     // Road hand-overs: the hero was bitten, a zombie died.
     void lessonHeroBitten();
     void lessonZombieDied();
+    // The bubble kind a chest reveals when the level is first won (SKILL_PLAIN: none).
+    static BubbleSkill newBulletTagZhuanhuan(int level);
+    void clearCatSay();
     void skillTishi(int slot);
     void removeTishi(int slot);
     void panduanTishi();

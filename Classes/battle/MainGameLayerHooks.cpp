@@ -98,8 +98,6 @@ void MainGameLayer::buildItemBar() {
 
 // --- input refinements of the tutorial -------------------------------------------------------
 
-void MainGameLayer::closeCatSpeech(Vec2) {}
-void MainGameLayer::dianWoAni() {}
 
 // --- launcher and flight looks ---------------------------------------------------------------
 

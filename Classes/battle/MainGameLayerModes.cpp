@@ -621,4 +621,3 @@ void MainGameLayer::finishByKey() {
     else loseBy(LossReason::NoStar);
 }
 
-bool MainGameLayer::openKeyChest() { return false; }

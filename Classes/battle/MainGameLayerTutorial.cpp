@@ -8,6 +8,7 @@
 #include "common/zhezhaoLayer.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/label/BitmapLabel.h"
 #include "engine/sprite/Sprite.h"
@@ -366,7 +367,23 @@ void MainGameLayer::boardStateTutorial() {
     if (m_teachStep == 802 && m_allRow <= 16 && m_diNode && !m_diNode->getChildByTag(kTagBlockLayer)) teachStep(803);
 }
 
+// The cat's warnings go by themselves after three seconds; a tap has nothing left to close.
+void MainGameLayer::closeCatSpeech(Vec2) {}
+
 // --- item slot pulses ------------------------------------------------------------------------------
+
+// Every tenth bubble drawn: a "tap me" marker bobs over item slot 1 or 3 when it holds an item.
+void MainGameLayer::dianWoAni() {
+    if (!m_skillNode || m_skillNode->getChildByTag(440)) return;
+    eng::Node* slot = m_skillSlots[eng::Random::instance().below(2) ? 2 : 0];
+    if (!slot || !slot->getChildByTag(201)) return;
+    eng::Sprite* marker = eng::Sprite::create("dianwo.png");
+    if (!marker) return;
+    marker->setPosition(slot->getPosition() + Vec2{0, 70});
+    m_skillNode->addChild(marker, 20, 440);
+    auto* bob = eng::Sequence::create(eng::MoveBy::create(0.3f, {0, 15}), eng::MoveBy::create(0.3f, {0, -15}));
+    marker->runAction(eng::Sequence::create(bob, bob->clone(), eng::DelayTime::create(1), eng::RemoveSelf::create()));
+}
 
 void MainGameLayer::skillTishi(int slot) {
     if (slot < 1 || slot > 4 || m_slotHint[slot - 1] || !m_skillNode) return;
@@ -395,4 +412,80 @@ void MainGameLayer::panduanTishi() {
         return;
     }
     for (int s = 1; s <= 4; ++s) skillTishi(s);
+}
+
+// --- the new bubble a chest reveals ----------------------------------------------------------------
+
+namespace {
+struct NewBubble {
+    int level;
+    BubbleSkill skill;
+    const char* name;
+};
+constexpr NewBubble kNewBubbles[] = {
+    {5, SKILL_SHIHUA, "石头泡泡"},        {6, SKILL_BIANSE, "变色泡泡"},     {8, SKILL_FANZHI, "繁殖泡泡"},
+    {10, SKILL_BOMBBLT, "炸弹泡泡"},      {12, SKILL_CILI, "磁力泡泡"},      {18, SKILL_MOPING, "魔瓶泡泡"},
+    {21, SKILL_NITROGENBLT, "氮气泡泡"},  {23, SKILL_COLORCHANGE_BOARD, "万能泡泡"}, {38, SKILL_X2, "攻击x2泡泡"},
+    {44, SKILL_MUBAN_CHANGE, "变木桶泡泡"}, {47, SKILL_BLOOD_BOARD, "加血泡泡"}, {55, SKILL_BANZI, "扳手泡泡"}};
+constexpr int kTagChest = 19019, kTagNewBubble = 19020, kTagChestMask = 19021;
+constexpr int kTagChestSkip = 606, kTagChestSay = 607, kTagChestCat = 608;
+}  // namespace
+
+BubbleSkill MainGameLayer::newBulletTagZhuanhuan(int level) {
+    for (const NewBubble& n : kNewBubbles)
+        if (n.level == level) return n.skill;
+    return SKILL_PLAIN;
+}
+
+bool MainGameLayer::openKeyChest() {
+    const NewBubble* found = nullptr;
+    for (const NewBubble& n : kNewBubbles)
+        if (n.level == m_level) found = &n;
+    if (!found) return false;
+    const eng::Size win = winSize();
+    const Vec2 centre = convertToNodeSpace({win.width / 2, win.height / 2});
+    pauseAll();  // the road waits while the player reads; clearCatSay resumes it
+    removeChildByTag(kTagChest);
+    if (eng::Sprite* chest = eng::Sprite::create("baoxiang_2.png")) {
+        chest->setPosition(centre);
+        addChild(chest, 10, kTagChest);
+    }
+    if (BoardBubbles* bubble = BoardBubbles::create(TYPE_BULLET, found->skill)) {
+        bubble->setPosition(centre);
+        addChild(bubble, 11, kTagNewBubble);
+        bubble->runAction(eng::Spawn::create(eng::MoveBy::create(0.5f, {0, 80}), eng::ScaleTo::create(0.5f, 2)));
+    }
+    // The cat tells what was found; its skip button wins the level.
+    eng::Node* cat = makeAnimation(1, "jineng", 0);
+    cat->setPosition({win.width - 90, 100});
+    addChild(cat, 5, kTagChestCat);
+    if (eng::Sprite* frame = eng::Sprite::create("duihuakuang.png")) {
+        frame->setPosition({win.width / 2, 200});
+        addChild(frame, 4, kTagChestSay);
+        eng::BitmapLabel* say =
+            eng::BitmapLabel::create(std::string("恭喜你!发现了一个新\n泡泡--") + found->name, "DescriptionZi.fnt");
+        say->setPosition({frame->getContentSize().width / 2, frame->getContentSize().height * 0.65f});
+        frame->addChild(say);
+    }
+    // A mask without a hole keeps every touch but the skip button's from the paused battle.
+    zhezhaoLayer* mask = zhezhaoLayer::createZheZhaoLayer({win.width / 2, win.height / 2}, 0, 1001);
+    if (mask) addChild(mask, 1, kTagChestMask);
+    if (eng::Sprite* skip = skipButton()) {
+        skip->setPosition({win.width - 80, 240});
+        addChild(skip, 10, kTagChestSkip);
+        if (mask) mask->addButton(skip, [this] { clearCatSay(); });
+    }
+    m_canTouch = true;
+    eng::log("chest of level %d shows its new bubble", m_level);
+    return true;
+}
+
+void MainGameLayer::clearCatSay() {
+    if (!m_showChest) return;
+    m_showChest = false;
+    UserInfo::shardUserInfo()->setTishi(m_level);
+    removeLessonNodes({kTagChestSkip, kTagChestSay, kTagChestCat, kTagChest, kTagNewBubble, kTagChestMask});
+    resumeAll();
+    // The key was taken: the level is decided as any key level is.
+    finishByKey();
 }

@@ -45,12 +45,7 @@ BubbleBagLayer* BubbleBagLayer::create() {
 }
 
 BubbleBagLayer* BubbleBagLayer::createBubbleBagLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<BubbleBagLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* bag = dynamic_cast<BubbleBagLayer*>(reader.readNodeGraphFromFile("BubbleBagLayer.ccbi"));
-    if (!bag) eng::logError("BubbleBagLayer.ccbi did not give a bag");
+    auto* bag = shopui::loadScreen<BubbleBagLayer>(kClassName, "BubbleBagLayer.ccbi", "a bag");
     return bag;
 }
 

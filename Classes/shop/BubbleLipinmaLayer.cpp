@@ -74,12 +74,7 @@ BubbleLipinmaLayer* BubbleLipinmaLayer::create() {
 BubbleLipinmaLayer::~BubbleLipinmaLayer() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
 BubbleLipinmaLayer* BubbleLipinmaLayer::createBubbleLipinmaLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<BubbleLipinmaLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* l = dynamic_cast<BubbleLipinmaLayer*>(reader.readNodeGraphFromFile("BubbleLipinmaLayer.ccbi"));
-    if (!l) eng::logError("BubbleLipinmaLayer.ccbi did not give the gift-code screen");
+    auto* l = shopui::loadScreen<BubbleLipinmaLayer>(kClassName, "BubbleLipinmaLayer.ccbi", "the gift-code screen");
     return l;
 }
 
@@ -204,12 +199,7 @@ BubbleLiPinMaOK* BubbleLiPinMaOK::create() {
 }
 
 BubbleLiPinMaOK* BubbleLiPinMaOK::createBubbleLiPinMaOK() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<BubbleLiPinMaOK>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* l = dynamic_cast<BubbleLiPinMaOK*>(reader.readNodeGraphFromFile("BubbleLiPinOK.ccbi"));
-    if (!l) eng::logError("BubbleLiPinOK.ccbi did not give the gift-code reward screen");
+    auto* l = shopui::loadScreen<BubbleLiPinMaOK>(kClassName, "BubbleLiPinOK.ccbi", "the gift-code reward screen");
     return l;
 }
 

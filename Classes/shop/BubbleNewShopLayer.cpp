@@ -43,12 +43,7 @@ BubbleNewShopLayer* BubbleNewShopLayer::create() {
 }
 
 BubbleNewShopLayer* BubbleNewShopLayer::createBubbleNewShopLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<BubbleNewShopLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* shop = dynamic_cast<BubbleNewShopLayer*>(reader.readNodeGraphFromFile("BubbleNewShopLayer.ccbi"));
-    if (!shop) eng::logError("BubbleNewShopLayer.ccbi did not give the shop");
+    auto* shop = shopui::loadScreen<BubbleNewShopLayer>(kClassName, "BubbleNewShopLayer.ccbi", "the shop");
     return shop;
 }
 

@@ -56,12 +56,7 @@ CCarUpdateLayer* CCarUpdateLayer::create() {
 }
 
 CCarUpdateLayer* CCarUpdateLayer::createCarLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CCarUpdateLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* car = dynamic_cast<CCarUpdateLayer*>(reader.readNodeGraphFromFile("Jiche.ccbi"));
-    if (!car) eng::logError("Jiche.ccbi did not give the car screen");
+    auto* car = shopui::loadScreen<CCarUpdateLayer>(kClassName, "Jiche.ccbi", "the car screen");
     return car;
 }
 

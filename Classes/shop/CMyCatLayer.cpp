@@ -40,15 +40,8 @@ CMyCatLayer* CMyCatLayer::create() {
 }
 
 CMyCatLayer* CMyCatLayer::createCatLayer(bool fromMap) {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CMyCatLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* cat = dynamic_cast<CMyCatLayer*>(reader.readNodeGraphFromFile("MyCat.ccbi"));
-    if (!cat) {
-        eng::logError("MyCat.ccbi did not give the cat screen");
-        return nullptr;
-    }
+    auto* cat = shopui::loadScreen<CMyCatLayer>(kClassName, "MyCat.ccbi", "the cat screen");
+    if (!cat) return nullptr;
     cat->m_fromMap = fromMap;
     return cat;
 }

@@ -64,12 +64,7 @@ CPaotaiUpdate* CPaotaiUpdate::create() {
 }
 
 CPaotaiUpdate* CPaotaiUpdate::createPaotaiLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CPaotaiUpdate>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* pao = dynamic_cast<CPaotaiUpdate*>(reader.readNodeGraphFromFile("Paotai.ccbi"));
-    if (!pao) eng::logError("Paotai.ccbi did not give the cannon screen");
+    auto* pao = shopui::loadScreen<CPaotaiUpdate>(kClassName, "Paotai.ccbi", "the cannon screen");
     return pao;
 }
 

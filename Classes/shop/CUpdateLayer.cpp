@@ -27,12 +27,7 @@ CUpdateLayer* CUpdateLayer::create() {
 }
 
 CUpdateLayer* CUpdateLayer::createUpdateLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CUpdateLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* menu = dynamic_cast<CUpdateLayer*>(reader.readNodeGraphFromFile("update.ccbi"));
-    if (!menu) eng::logError("update.ccbi did not give the upgrade menu");
+    auto* menu = shopui::loadScreen<CUpdateLayer>(kClassName, "update.ccbi", "the upgrade menu");
     return menu;
 }
 

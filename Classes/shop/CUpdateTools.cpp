@@ -76,15 +76,8 @@ CUpdateOK* CUpdateOK::create() {
 }
 
 CUpdateOK* CUpdateOK::createUpdateOKLayer(const std::string& description, const std::string& title) {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CUpdateOK>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* card = dynamic_cast<CUpdateOK*>(reader.readNodeGraphFromFile("CUpateOK.ccbi"));
-    if (!card) {
-        eng::logError("CUpateOK.ccbi did not give a success card");
-        return nullptr;
-    }
+    auto* card = shopui::loadScreen<CUpdateOK>(kClassName, "CUpateOK.ccbi", "a success card");
+    if (!card) return nullptr;
     card->m_description = description;
     card->m_title = title;
     return card;

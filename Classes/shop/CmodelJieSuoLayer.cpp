@@ -28,15 +28,8 @@ CmodelJieSuoLayer* CmodelJieSuoLayer::create() {
 }
 
 CmodelJieSuoLayer* CmodelJieSuoLayer::createLayer(int kind) {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<CmodelJieSuoLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* l = dynamic_cast<CmodelJieSuoLayer*>(reader.readNodeGraphFromFile("BubbleModelJieSuo.ccbi"));
-    if (!l) {
-        eng::logError("BubbleModelJieSuo.ccbi did not give the mode-unlock dialog");
-        return nullptr;
-    }
+    auto* l = shopui::loadScreen<CmodelJieSuoLayer>(kClassName, "BubbleModelJieSuo.ccbi", "the mode-unlock dialog");
+    if (!l) return nullptr;
     l->m_kind = kind == 1 ? 1 : 0;
     return l;
 }

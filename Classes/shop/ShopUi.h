@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
+#include "engine/layout/LayoutReader.h"
 
 namespace eng {
 class ControlButton;
@@ -25,6 +27,19 @@ void popIn(eng::Node* node, float peak = 1.2f, float rest = 1.0f);
 void playEffect(const std::string& file);
 // The sheets the economy's layouts name (each loaded once).
 void loadScreenSheets();
+
+// Registers T as the layout class className (once), loads the shop's sheets and reads file: null,
+// logged as "FILE did not give WHAT", when the file does not give a T.
+template <class T>
+T* loadScreen(const char* className, const char* file, const char* what) {
+    auto* lib = eng::LoaderRegistry::getInstance();
+    if (!lib->hasLoader(className)) lib->registerClass<T>(className);
+    loadScreenSheets();
+    eng::LayoutReader reader;
+    auto* screen = dynamic_cast<T*>(reader.readNodeGraphFromFile(file));
+    if (!screen) eng::logError("%s did not give %s", file, what);
+    return screen;
+}
 // The running scene's child with the tag, or null.
 eng::Node* sceneChild(int tag);
 // Shows the opener's screen again after a dialog leaves (enter layer > 0 and hidden); for the main

@@ -25,12 +25,7 @@ XinShouChongLayer* XinShouChongLayer::create() {
 }
 
 XinShouChongLayer* XinShouChongLayer::createShouChongLayer() {
-    auto* lib = eng::LoaderRegistry::getInstance();
-    if (!lib->hasLoader(kClassName)) lib->registerClass<XinShouChongLayer>(kClassName);
-    shopui::loadScreenSheets();
-    eng::LayoutReader reader;
-    auto* l = dynamic_cast<XinShouChongLayer*>(reader.readNodeGraphFromFile("BubbleXinShouChong.ccbi"));
-    if (!l) eng::logError("BubbleXinShouChong.ccbi did not give the first-purchase reward");
+    auto* l = shopui::loadScreen<XinShouChongLayer>(kClassName, "BubbleXinShouChong.ccbi", "the first-purchase reward");
     return l;
 }
 

@@ -272,6 +272,13 @@ Vec2 BattleBot::touchPointFor(float angleDeg) const {
 }
 
 bool BattleBot::closeHint() const {
+    // The chest's new bubble, read and skipped as the first-sight hints are.
+    if (eng::Node* chestSkip = m_battle->m_showChest ? m_battle->getChildByTag(606) : nullptr) {
+        auto* touch = eng::Director::getInstance()->getTouchDispatcher();
+        touch->touchBegan(chestSkip->getWorldPosition());
+        touch->touchEnded(chestSkip->getWorldPosition());
+        return true;
+    }
     if (!m_battle->m_tishiShown || !m_battle->getParent()) return false;
     eng::Node* skip = m_battle->getParent()->getChildByTag(MainGameLayer::kTagHintSkip);
     if (!skip) return false;

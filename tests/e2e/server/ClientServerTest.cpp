@@ -223,7 +223,7 @@ TEST_F(ClientServerTest, AStoppedOrSilentServerEndsEveryRequestWithoutACrash) {
 }
 
 // The ranking screen over the real server's list, drawn as a player sees it.
-TEST_F(ClientServerTest, TheRankingShowsTheServersBoard) {
+TEST_F(ClientServerTest, TheRankingShowsTheServersBoardInTheWindow) {
     eng::SdlHost host;
     if (!testing_support::openDesignWindow(host)) GTEST_SKIP() << "no offscreen GLES2 window here";
     const char* names[] = {"ann", "bob_2", "cy", "dora", "eli"};

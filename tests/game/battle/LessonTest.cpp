@@ -78,6 +78,26 @@ TEST_F(LessonTest, OpenModeLessonRunsOnceAndStoresItsFlag) {
     EXPECT_EQ(battle->getChildByTag(506), nullptr) << "the lesson runs once";
 }
 
+TEST_F(LessonTest, ChestRevealsTheNewBubbleOnceAndItsSkipWins) {
+    EXPECT_EQ(MainGameLayer::newBulletTagZhuanhuan(5), SKILL_SHIHUA);
+    EXPECT_EQ(MainGameLayer::newBulletTagZhuanhuan(55), SKILL_BANZI);
+    EXPECT_EQ(MainGameLayer::newBulletTagZhuanhuan(7), SKILL_PLAIN);
+    UserInfo::shardUserInfo()->setGameLevel(5);
+    ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 5));
+    battle->m_score = 9000;
+    battle->m_showChest = true;
+    battle->m_hasKey = true;
+    ASSERT_TRUE(battle->openKeyChest());
+    EXPECT_TRUE(battle->isPaused()) << "the road waits while the player reads";
+    // Only the skip button takes a touch: the board below gets none.
+    tap({320, 500});
+    EXPECT_FALSE(battle->isOver());
+    tapNode(606);
+    EXPECT_TRUE(battle->isWon());
+    EXPECT_EQ(UserInfo::shardUserInfo()->getTishi(), 5) << "the next win of level 5 shows the key's cut-scene";
+    EXPECT_EQ(battle->getChildByTag(606), nullptr);
+}
+
 TEST_F(LessonTest, SlotPulsesFollowTheBoard) {
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 30));
     struct Case {
