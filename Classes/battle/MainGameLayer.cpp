@@ -17,6 +17,17 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
+#include <algorithm>
+#include "engine/action/Actions.h"
+#include "common/AllBubbles.h"
+#include "common/BubbleAnimations.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/services/Audio.h"
+#include "engine/sprite/NineSliceSprite.h"
+#include "engine/ui/LabelText.h"
+#include "engine/ui/ScrollView.h"
+#include "profile/MyTool.h"
 
 using eng::Vec2;
 
@@ -440,3 +451,53 @@ void MainGameLayer::startImmediately() {
     }
     if (!m_canTouch) gameCountDownOver();
 }
+
+// --- shared helpers --------------------------------------------------------------------------
+
+eng::Node* MainGameLayer::makeAnimation(int kind, const std::string& name, int mode, const std::string& skin) {
+    BubbleAnimations* a = BubbleAnimations::create();
+    a->myInit(kind, name, skin.empty() ? name : skin, mode, false);
+    return a;
+}
+
+eng::Node* MainGameLayer::makeCountLabel(int count) {
+    eng::Node* label = eng::DigitLabel::create(std::to_string(count), "shuzi_04.png", 14, 21, '0');
+    if (!label) label = eng::Node::create();
+    label->setPosition({50, 50});
+    return label;
+}
+
+void MainGameLayer::setLabelText(eng::Node* label, const std::string& text) {
+    if (label) eng::setLabelText(label, text);
+}
+
+void MainGameLayer::updateScoreLabel() { setLabelText(m_scoreLabel, std::to_string(static_cast<long long>(m_score))); }
+
+void MainGameLayer::emit(BattleEvent::Kind kind, int value) {
+    if (m_eventListener) m_eventListener({kind, value, static_cast<float>(m_score)});
+}
+
+void MainGameLayer::playEffect(const std::string& file) {
+    if (UserInfo::shardUserInfo()->m_soundOn) eng::AudioEngine::getInstance()->playEffect(file);
+}
+
+
+// --- start of the battle ---------------------------------------------------------------------
+
+void MainGameLayer::reportTaskStart() {
+    UserInfo* user = UserInfo::shardUserInfo();
+    MyTool::sendDataToBI(4, "StartTask", user->getMacAdress(), taskString(m_playModel, m_level), "", "");
+    MyTool::levelData(levelDataName(m_playModel, m_level));
+}
+
+void MainGameLayer::startBattleMusic() {
+    UserInfo* user = UserInfo::shardUserInfo();
+    if (m_playModel != kModeStory) user->m_killNum = 0;
+    // Music tags 1 (counter-attack), 2 (endless), 6 (the first twenty levels) and 3 (the story).
+    user->runMusicByTAG(m_playModel == kModeEndless ? 2 : m_playModel == kModeCounter ? 1 : (m_level <= 20 ? 6 : 3));
+}
+
+
+
+// The Java side decides what going back means on the phone.
+void MainGameLayer::backGame() { MyTool::backGame(); }

@@ -12,7 +12,7 @@
 //   MainGameLayerAmmo.cpp      ammunition: flights to the car, the gun, skill bullets, cut-scenes
 //   MainGameLayerTutorial.cpp  the scripted lessons on the hint mask, the item-slot pulses
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
-//   MainGameLayerHooks.cpp     the points where actors, modes, outcome, tutorial and specials join
+//   MainGameLayerItems.cpp     the item bar, its purchase offers and the item-use reports
 #include <array>
 #include <functional>
 #include <string>

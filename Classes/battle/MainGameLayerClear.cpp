@@ -10,6 +10,18 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/sprite/Sprite.h"
+#include "common/AllBubbles.h"
+#include "common/BubbleAnimations.h"
+#include "profile/UserInfo.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/services/Audio.h"
+#include "engine/sprite/NineSliceSprite.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/LabelText.h"
+#include "engine/ui/ScrollView.h"
+#include "profile/MyTool.h"
 
 using eng::Vec2;
 
@@ -325,4 +337,16 @@ void MainGameLayer::removeFromClearRCs(BoardBubbles* b) {
     if (it == clearVec.end()) return;
     clearVec.erase(it);
     removeBoardBubble(b);
+}
+
+// --- after the score ---------------------------------------------------------------------
+
+
+void MainGameLayer::afterScore() {
+    // The key is collected once its bubble has left the board.
+    if (m_hasKeyPending) {
+        m_hasKeyPending = false;
+        m_hasKey = true;
+    }
+    modelsAfterShot();
 }

@@ -12,6 +12,18 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/sprite/Sprite.h"
+#include "common/AllBubbles.h"
+#include "common/BubbleAnimations.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/label/DigitLabel.h"
+#include "engine/services/Audio.h"
+#include "engine/sprite/NineSliceSprite.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/LabelText.h"
+#include "engine/ui/ScrollView.h"
+#include "profile/MyTool.h"
 
 using eng::Vec2;
 
@@ -411,4 +423,26 @@ void MainGameLayer::showStepsLeft() {
     int fired = std::max(0, m_shotCount - 2);
     setLabelText(m_stepLabel, std::to_string(std::max(0, m_stepLimit - fired)));
     stepWarning(m_stepLimit - fired);
+}
+
+// --- launcher and flight looks ---------------------------------------------------------------
+
+void MainGameLayer::attachTrail(BoardBubbles* shot) {
+    const bool special = bubble::isSpecialType(shot->getBubbleType());
+    eng::Node* trail = makeAnimation(0, special ? "daojutuowei" : "putongtuowei", 0);
+    trail->setPosition({shot->getContentSize().width / 2, 0});
+    shot->addChild(trail);
+}
+
+void MainGameLayer::replayCannon() {
+    if (auto* cannon = dynamic_cast<BubbleAnimations*>(m_shotNode->getChildByTag(209))) cannon->runAniAgain();
+}
+
+void MainGameLayer::playBurst(const char* name, BoardBubbles* b) {
+    // A burst is a particle effect where one of that name exists (the bottle's and the breeding
+    // bubble's), else a skeleton.
+    const bool particles = eng::FileUtils::getInstance()->isFileExist(std::string(name) + ".plist");
+    eng::Node* burst = makeAnimation(particles ? 0 : 1, name, 1);
+    burst->setPosition(convertToNodeSpace(b->getWorldPosition()));
+    addChild(burst, 20);
 }
