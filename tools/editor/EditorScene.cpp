@@ -105,15 +105,17 @@ private:
         addChild(eng::ColorLayer::create({28, 30, 44, 255}), -10);
         board_ = eng::Node::create();
         board_->setScale(kBoardScale);
-        board_->setPosition(kBoardLeft, h - 70 - boardHeight() * kBoardScale);
+        board_->setPosition(kBoardLeft, h - 84 - boardHeight() * kBoardScale);
         addChild(board_);
-        status_ = text("", 20, {255, 220, 120});
+        // Two lines at most: the proof's verdicts of both bots.
+        status_ = eng::TextLabel::create("", "Arial", 17, {620, 0});
+        status_->setColor({255, 220, 120});
         status_->setAnchorPoint({0, 1});
         status_->setPosition(10, h - 10);
         addChild(status_);
         title_ = text("", 24);
         title_->setAnchorPoint({0, 1});
-        title_->setPosition(10, h - 38);
+        title_->setPosition(10, h - 52);
         addChild(title_);
         proofBar_ = eng::DrawNode::create();
         addChild(proofBar_);
@@ -275,18 +277,22 @@ private:
     }
 
     void showProof() {
-        const ProofResult r = session().proof.snapshot();
+        const Proof p = session().proof.snapshot();
         proofBar_->clear();
-        if (r.seeds == 0) return;
+        if (p.full.seeds == 0) return;
         const float y = 215, w = 500;
+        const int done = p.full.done + p.human.done, all = p.full.seeds + p.human.seeds;
         proofBar_->drawRect({10, y}, {10 + w, y + 14}, {1, 1, 1, 0.15f});
-        proofBar_->drawRect({10, y}, {10 + w * r.done / r.seeds, y + 14}, {0.4f, 0.85f, 0.45f, 1});
-        if (r.done == lastShownProof_) return;
-        lastShownProof_ = r.done;
-        std::string line = eng::format("机器人 %d/%d 局：胜 %d（%.0f%%），平均 %.1f 星，平均 %.1f 发", r.done, r.seeds, r.won,
-                                       r.winRate() * 100, r.meanStars(), r.meanShots());
-        if (!r.losses.empty()) line += "；" + r.losses.front();
-        status_->setString(line);
+        proofBar_->drawRect({10, y}, {10 + w * done / all, y + 14}, {0.4f, 0.85f, 0.45f, 1});
+        if (done == lastShownProof_) return;
+        lastShownProof_ = done;
+        auto line = [](const char* who, const ProofResult& r) {
+            return eng::format("%s %d/%d 局胜 %d（%.0f%%）%.1f 星 %.1f 发", who, r.done, r.seeds, r.won, r.winRate() * 100,
+                               r.meanStars(), r.meanShots());
+        };
+        std::string text = line("满级机器人", p.full) + "；" + line("玩家机器人", p.human);
+        if (!p.full.losses.empty()) text += "；" + p.full.losses.front();
+        status_->setString(text);
     }
 
     void save() {

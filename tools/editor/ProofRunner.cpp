@@ -30,8 +30,8 @@ void ProofRunner::start(const std::string& simProgram, const std::string& dir, i
     stop();
     {
         std::lock_guard<std::mutex> lock(mu_);
-        result_ = ProofResult();
-        result_.seeds = seeds;
+        result_ = Proof();
+        result_.full.seeds = result_.human.seeds = seeds;
     }
     // The paths are the build's and a directory of our own; quoted all the same.
     const std::string command = "'" + simProgram + "' --quiet --bot 400 --level " + std::to_string(level) +
@@ -47,27 +47,36 @@ void ProofRunner::stop() {
     running_ = false;
 }
 
-ProofResult ProofRunner::snapshot() const {
+Proof ProofRunner::snapshot() const {
     std::lock_guard<std::mutex> lock(mu_);
     return result_;
 }
 
 void ProofRunner::run(std::string command, int seeds) {
+    play(command, seeds, &Proof::full);
+    play(command + " --strength " + std::to_string(Proof::kHumanStrength), seeds, &Proof::human);
+    running_ = false;
+}
+
+void ProofRunner::play(const std::string& command, int seeds, ProofResult Proof::*which) {
+    // The seed goes last: the command ends in "--seed ".
+    const size_t at = command.find(" --seed ");
+    const std::string head = command.substr(0, at + 8), tail = command.substr(at + 8);
     for (int seed = 1; seed <= seeds && !stopping_; ++seed) {
         std::string output;
-        if (FILE* p = popen((command + std::to_string(seed) + " 2>/dev/null").c_str(), "r")) {
+        if (FILE* p = popen((head + std::to_string(seed) + tail + " 2>/dev/null").c_str(), "r")) {
             char buf[4096];
             size_t n;
             while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
             pclose(p);
         }
         std::lock_guard<std::mutex> lock(mu_);
-        if (!addSimulationOutcome(output, seed, result_)) {
-            ++result_.done;
-            result_.losses.push_back("seed " + std::to_string(seed) + ": the simulation did not run");
+        ProofResult& r = result_.*which;
+        if (!addSimulationOutcome(output, seed, r)) {
+            ++r.done;
+            r.losses.push_back("seed " + std::to_string(seed) + ": the simulation did not run");
         }
     }
-    running_ = false;
 }
 
 }  // namespace editor

@@ -23,23 +23,32 @@ struct ProofResult {
 // to the result; false when the text holds no such line.
 bool addSimulationOutcome(const std::string& output, int seed, ProofResult& result);
 
+// Both bots' results: the full-strength bot (can the level be won at all?) and the human-like one
+// (how hard is it for a player?).
+struct Proof {
+    ProofResult full, human;
+    static constexpr double kHumanStrength = 0.6;
+};
+
 class ProofRunner {
 public:
     ~ProofRunner();
-    // Plays level `level` from the formation and table saved in dir, seeds 1..seeds, with the
-    // simulation program at simProgram. A proof already running is stopped first.
+    // Plays level `level` from the formation and table saved in dir, seeds 1..seeds, first with the
+    // full-strength bot, then with the human-like one, with the simulation program at simProgram. A
+    // proof already running is stopped first.
     void start(const std::string& simProgram, const std::string& dir, int level, int seeds);
     void stop();
     bool running() const { return running_; }
-    ProofResult snapshot() const;
+    Proof snapshot() const;
 
 private:
     void run(std::string command, int seeds);
+    void play(const std::string& command, int seeds, ProofResult Proof::*which);
 
     std::thread worker_;
     std::atomic<bool> running_{false}, stopping_{false};
     mutable std::mutex mu_;
-    ProofResult result_;
+    Proof result_;
 };
 
 }  // namespace editor

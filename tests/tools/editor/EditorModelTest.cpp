@@ -144,7 +144,8 @@ TEST_F(EditorModelTest, ProvingASavedLevelPlaysItInTheSimulation) {
     editor::ProofRunner runner;
     runner.start(BUBBLE_SIM_PROGRAM, dir, 70, 2);
     while (runner.running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const auto r = runner.snapshot();
-    EXPECT_EQ(r.done, 2);
-    EXPECT_EQ(r.won, 2) << (r.losses.empty() ? "" : r.losses.front());
+    const auto p = runner.snapshot();
+    EXPECT_EQ(p.full.done, 2);
+    EXPECT_EQ(p.full.won, 2) << (p.full.losses.empty() ? "" : p.full.losses.front());
+    EXPECT_EQ(p.human.done, 2) << "the human-like bot played too";
 }
