@@ -167,11 +167,11 @@ def model_of(n):
 
 # Generator variant per level, picked so the simulation's bot clears the level on every seed it was
 # tried with (tools/sim, five seeds); levels not listed use variant 0.
-VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 4, 61: 1, 77: 1}
+VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 3, 61: 1, 77: 1}
 
 # Shot limits of the later step levels, whose colour targets outgrow the falling default: the most
 # shots the bot needed over the same seeds, plus about a tenth.
-STEP_LIMIT = {39: 46, 43: 60, 51: 87, 59: 90, 63: 134, 67: 114, 71: 141, 75: 122, 79: 127, 83: 97, 87: 127, 91: 142, 95: 119, 99: 137}
+STEP_LIMIT = {35: 48, 39: 46, 43: 60, 51: 87, 59: 104, 63: 134, 67: 114, 71: 141, 75: 122, 79: 127, 83: 97, 87: 127, 91: 142, 95: 119, 99: 158}
 # Seconds of the time levels whose default is too short, from the same runs: about 1.35 s for each
 # shot the bot needed at most, plus five.
 TIME_LIMIT = {48: 111, 52: 125, 56: 134, 60: 131, 64: 107, 68: 131, 72: 103, 76: 189, 80: 130, 84: 130, 88: 160, 92: 158, 96: 161, 100: 146}
