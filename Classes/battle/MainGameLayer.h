@@ -13,6 +13,9 @@
 //   MainGameLayerTutorial.cpp  the scripted lessons on the hint mask, the item-slot pulses
 //   MainGameLayerOutcome.cpp   winning, losing, reviving, pausing and the screens that follow
 //   MainGameLayerItems.cpp     the item bar, its purchase offers and the item-use reports
+//   MainGameLayerSkillShots.cpp  what each special shot does to the board
+//   MainGameLayerObstacles.cpp   barrels, stone, breeding, bottles, fields and their timers
+//   MainGameLayerHint.cpp        the first-sight hint of a new bubble
 #include <array>
 #include <functional>
 #include <string>
@@ -656,7 +659,7 @@ private:
     // Hooks filled by the later parts (actors, specials, obstacles, modes, outcome, tutorial).
     void handOverBubble(BoardBubbles* b);
     std::vector<RowCol> execSpecialShot(BoardBubbles* shot, BubbleSkill s);
-    // Special shot effects (MainGameLayerSpecials.cpp).
+    // Special shot effects (MainGameLayerSkillShots.cpp).
     std::vector<RowCol> sweepIfKey(std::vector<RowCol> list);
     std::vector<RowCol> keySweep();
     void markCells(const std::vector<RowCol>& list);
