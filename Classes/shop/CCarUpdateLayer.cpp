@@ -75,17 +75,11 @@ bool CCarUpdateLayer::onAssignMember(eng::Ref*, const std::string& name, eng::No
 }
 
 eng::ControlCallback CCarUpdateLayer::onResolveControlSelector(eng::Ref*, const std::string& name) {
-    auto byTag = [this](void (CCarUpdateLayer::*fn)(int)) {
-        return [this, fn](eng::Ref* sender, eng::ControlEvent) {
-            auto* n = dynamic_cast<eng::Node*>(sender);
-            (this->*fn)(n ? n->getTag() : 0);
-        };
-    };
     if (name == "onBackCallback") return [this](eng::Ref*, eng::ControlEvent) { onBack(); };
-    if (name == "onUpdateCallback") return byTag(&CCarUpdateLayer::onUpdateCallback);
-    if (name == "onFullCallback") return byTag(&CCarUpdateLayer::onFullCallback);
-    if (name == "onLefOrRighttBtnCallback") return byTag(&CCarUpdateLayer::onLefOrRighttBtnCallback);
-    if (name == "onIndrolduceBtnCallback") return byTag(&CCarUpdateLayer::onIndrolduceBtnCallback);
+    if (name == "onUpdateCallback") return shopui::byTag(this, &CCarUpdateLayer::onUpdateCallback);
+    if (name == "onFullCallback") return shopui::byTag(this, &CCarUpdateLayer::onFullCallback);
+    if (name == "onLefOrRighttBtnCallback") return shopui::byTag(this, &CCarUpdateLayer::onLefOrRighttBtnCallback);
+    if (name == "onIndrolduceBtnCallback") return shopui::byTag(this, &CCarUpdateLayer::onIndrolduceBtnCallback);
     return {};
 }
 

@@ -58,16 +58,10 @@ bool CMyCatLayer::onAssignMember(eng::Ref*, const std::string& name, eng::Node* 
 }
 
 eng::ControlCallback CMyCatLayer::onResolveControlSelector(eng::Ref*, const std::string& name) {
-    auto byTag = [this](void (CMyCatLayer::*fn)(int)) {
-        return [this, fn](eng::Ref* sender, eng::ControlEvent) {
-            auto* n = dynamic_cast<eng::Node*>(sender);
-            (this->*fn)(n ? n->getTag() : 0);
-        };
-    };
     if (name == "onBackCallback") return [this](eng::Ref*, eng::ControlEvent) { onBackBtnCallback(); };
-    if (name == "onUpdateCallback") return byTag(&CMyCatLayer::onUpdateCallback);
-    if (name == "onFullCallback") return byTag(&CMyCatLayer::onFullUpdateCallback);
-    if (name == "onLefOrRighttBtnCallback") return byTag(&CMyCatLayer::onLeftOrRightBtnCallback);
+    if (name == "onUpdateCallback") return shopui::byTag(this, &CMyCatLayer::onUpdateCallback);
+    if (name == "onFullCallback") return shopui::byTag(this, &CMyCatLayer::onFullUpdateCallback);
+    if (name == "onLefOrRighttBtnCallback") return shopui::byTag(this, &CMyCatLayer::onLeftOrRightBtnCallback);
     return {};
 }
 

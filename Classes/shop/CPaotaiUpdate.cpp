@@ -89,17 +89,11 @@ bool CPaotaiUpdate::onAssignMember(eng::Ref*, const std::string& name, eng::Node
 }
 
 eng::ControlCallback CPaotaiUpdate::onResolveControlSelector(eng::Ref*, const std::string& name) {
-    auto byTag = [this](void (CPaotaiUpdate::*fn)(int)) {
-        return [this, fn](eng::Ref* sender, eng::ControlEvent) {
-            auto* n = dynamic_cast<eng::Node*>(sender);
-            (this->*fn)(n ? n->getTag() : 0);
-        };
-    };
     if (name == "onBackCallback") return [this](eng::Ref*, eng::ControlEvent) { onBack(); };
     if (name == "onPaoUpCallback") return [this](eng::Ref*, eng::ControlEvent) { onUpPaoCallback(); };
-    if (name == "onUpdateCallback") return byTag(&CPaotaiUpdate::onUpBtnCallback);
-    if (name == "onFullCallback") return byTag(&CPaotaiUpdate::onFullUpCallback);
-    if (name == "onIndrolduceBtnCallback") return byTag(&CPaotaiUpdate::onIndroduceBtnCallback);
+    if (name == "onUpdateCallback") return shopui::byTag(this, &CPaotaiUpdate::onUpBtnCallback);
+    if (name == "onFullCallback") return shopui::byTag(this, &CPaotaiUpdate::onFullUpCallback);
+    if (name == "onIndrolduceBtnCallback") return shopui::byTag(this, &CPaotaiUpdate::onIndroduceBtnCallback);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/layout/LayoutReader.h"
+#include "engine/ui/Control.h"
 
 namespace eng {
 class ControlButton;
@@ -27,6 +28,15 @@ void popIn(eng::Node* node, float peak = 1.2f, float rest = 1.0f);
 void playEffect(const std::string& file);
 // The sheets the economy's layouts name (each loaded once).
 void loadScreenSheets();
+
+// A layout button's callback that calls fn with the pressed button's tag (0 when it has none).
+template <class T>
+eng::ControlCallback byTag(T* self, void (T::*fn)(int)) {
+    return [self, fn](eng::Ref* sender, eng::ControlEvent) {
+        auto* n = dynamic_cast<eng::Node*>(sender);
+        (self->*fn)(n ? n->getTag() : 0);
+    };
+}
 
 // Registers T as the layout class className (once), loads the shop's sheets and reads file: null,
 // logged as "FILE did not give WHAT", when the file does not give a T.
