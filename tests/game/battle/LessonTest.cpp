@@ -27,6 +27,8 @@ TEST_F(LessonTest, LevelOneLessonCompletedByTouches) {
     start.level = 1;  // its own formation: the lesson's shot clears a group and arms the car
     runScene(createBattleScene(start, &battle));
     eng::RefPtr<MainGameLayer> keep(battle);
+    seconds(2);
+    ASSERT_TRUE(battle->targetPanelReady());
     tap({320, 500});  // the level's card
     ASSERT_TRUE(waitFor(211, 15)) << "no lesson after the countdown";
     EXPECT_EQ(battle->m_teachStep, 1001);
