@@ -10,6 +10,7 @@
 #include "screens/ScreenTags.h"
 #include "shop/BubbleBagLayer.h"
 #include "shop/NewBuyLayer.h"
+#include "shop/ProductCredit.h"
 #include "shop/TuiJianLibaoLayer.h"
 
 namespace battle_links {
@@ -61,7 +62,10 @@ void openTuiJianLibao(int entryTag, std::function<void()> onClose) {
     scene->addChild(offer, 1, TuiJianLibaoLayer::kTag);
 }
 
-bool startPurchase(int product, const void* listener) { return MyTool::sendSMS(product, listener); }
+bool startPurchase(int product, const void* listener, const std::string& orderData) {
+    registerProductCredits();
+    return UserInfo::shardUserInfo()->startPurchase(product, listener, orderData);
+}
 
 void playMusicByTag(int tag) { UserInfo::shardUserInfo()->runMusicByTAG(tag); }
 

@@ -387,7 +387,7 @@ public:
     // Ends the battle as lost for this reason (gameFalse itself is the bite's notification).
     void loseBy(LossReason reason);
     // The revive screen's answer, by the pressed button's tag: 101/102 revive, 103 give up,
-    // 107 paid win (given only by a purchase the screen saw credited).
+    // 107 paid win (given only by a purchase the screen saw credited, whose credit recorded the win).
     void fallLayerReturn(eng::Ref* sender);
     void fullBloodCall();
     void addMoneyWin();
@@ -725,6 +725,9 @@ private:
     void freezeRoad();
     void openFallLayer(int type, int reviveKind);
     void openWinLayer();
+    // Ends the battle as won; record is false when the win was recorded already (the paid win's
+    // purchase records it when it settles its order).
+    void concludeWin(bool record);
     void showFalseAnimation();
     void forEachBoardBubble(const std::function<void(BoardBubbles*)>& fn);
     void reviveBoardLift();

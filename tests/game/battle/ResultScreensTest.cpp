@@ -136,6 +136,7 @@ TEST_F(ResultScreensTest, ReviveForDiamondsPaysOnceAndShortfallHoldsTheCountdown
 
 TEST_F(ResultScreensTest, PaidWinFollowsOnlyThisLayersCreditedOrder) {
     user()->setGameLevel(7);
+    user()->setGameHp(10);
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 7));
     battle->loseBy(MainGameLayer::LossReason::EndLine);
     auto* layer = dynamic_cast<BubbleFallLayer*>(scene()->getChildByTag(BubbleFallLayer::kTag));
@@ -154,6 +155,10 @@ TEST_F(ResultScreensTest, PaidWinFollowsOnlyThisLayersCreditedOrder) {
     EXPECT_EQ(battle->m_starNum, 3);
     EXPECT_EQ(user()->getLevelData(7).first, 3);
     EXPECT_EQ(user()->getGameLevel(), 8);
+    // Recorded once, by the purchase: a second record would have found three stars and given nothing.
+    EXPECT_EQ(user()->m_winHpReward, 5);
+    EXPECT_EQ(user()->getGameHp(), 15);
+    EXPECT_NE(scene()->getChildByTag(BubbleWinLayer::kTag), nullptr);
 }
 
 TEST_F(ResultScreensTest, OpenModeResultsShowTheRunAndTheBest) {
