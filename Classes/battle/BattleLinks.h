@@ -27,6 +27,9 @@ void openTuiJianLibao(int entryTag, std::function<void()> onClose);
 // "BuyFailed" for it, once; orderData travels with the order to its credit. False when no purchase
 // could be started.
 bool startPurchase(int product, const void* listener, const std::string& orderData = {});
+// The share screen of a kind (1 level passed, 2 endless run, 3 counter-attack) over the running
+// scene (z-order 1000); its buttons hand the boast to the Java side.
+void openShareLayer(int kind);
 // Background music by the audio helpers' tag.
 void playMusicByTag(int tag);
 // Analytics events.

@@ -169,8 +169,9 @@ struct Shots {
     int bot = 0;
 };
 
-int play(const BattleStart& start, unsigned long seed, const Shots& shots, bool quiet) {
+int play(const BattleStart& start, unsigned long seed, const Shots& shots, double strength, bool quiet) {
     BattleSimulation sim;
+    sim.setBotStrength(strength, seed);
     if (!sim.start(start)) {
         std::fprintf(stderr, "bubble_sim: the battle could not start\n");
         return 1;
@@ -529,7 +530,7 @@ int main(int argc, char** argv) {
                      : openSeeds > 0   ? openModeTable(openSeeds, strength, pace, dataDir)
                      : tableSeeds > 0  ? outcomeTable(tableSeeds, dataDir)
                      : seedRangeArg    ? seedRange(start.level, *seedRangeArg, strength, dataDir)
-                                       : play(start, seed, shots, quiet);
+                                       : play(start, seed, shots, strength, quiet);
     std::error_code ec;
     if (ownProfile) std::filesystem::remove_all(dataDir, ec);
     return code;
