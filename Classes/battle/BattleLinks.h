@@ -2,6 +2,7 @@
 // The screens and services of other subsystems that the battle's outcome screens open, one call
 // each, so that the outcome screens need not know how they are built.
 #include <functional>
+#include <string>
 
 namespace eng {
 class Node;
@@ -23,8 +24,12 @@ void openNewBuyLayer(eng::Node* parent, int entryTag, int code, std::function<vo
 // The recommended gift pack on the running scene (z-order 1, tag 31); onClose runs when it goes.
 void openTuiJianLibao(int entryTag, std::function<void()> onClose);
 // Starts a real-money purchase of a product for listener, which alone hears "BuySuccess" or
-// "BuyFailed" for it, once. False when no purchase could be started.
-bool startPurchase(int product, const void* listener);
+// "BuyFailed" for it, once; orderData travels with the order to its credit. False when no purchase
+// could be started.
+bool startPurchase(int product, const void* listener, const std::string& orderData = {});
+// The share screen of a kind (1 level passed, 2 endless run, 3 counter-attack) over the running
+// scene (z-order 1000); its buttons hand the boast to the Java side.
+void openShareLayer(int kind);
 // Background music by the audio helpers' tag.
 void playMusicByTag(int tag);
 // Analytics events.

@@ -59,6 +59,8 @@ void MainGameLayer::startModel() {
         const std::size_t n = m_targetVec.size();
         const Vec2 frame = m_mubiaobg ? m_mubiaobg->getPosition() : Vec2{195, 50};
         const float width = m_mubiaobg ? m_mubiaobg->getContentSize().width : 120;
+        // The counts go in after every icon, so a count that reaches the next icon stays readable.
+        std::vector<eng::Node*> counts;
         for (std::size_t i = 0; i < n && m_headNode; ++i) {
             const STEPMAP& t = m_targetVec[i];
             AllBubbles* icon = AllBubbles::create(static_cast<BubleType>(t.type), SKILL_PLAIN, false);
@@ -70,8 +72,10 @@ void MainGameLayer::startModel() {
             count->setScale(0.7f);
             count->setAnchorPoint({0.5f, 1});
             count->setPosition(icon->getPosition() + Vec2{20, 0});
-            m_headNode->addChild(count, 3, 4000 + t.type);
+            count->setTag(4000 + t.type);
+            counts.push_back(count);
         }
+        for (eng::Node* count : counts) m_headNode->addChild(count, 3, count->getTag());
         if (n == 0 && m_levelModel != kModelColor && m_headNode) {
             eng::Node* star = makeAnimation(1, "xing", 0);
             star->setScale(0.6f);
@@ -88,7 +92,7 @@ void MainGameLayer::startModel() {
         eng::Sprite* back = eng::Sprite::create("xingtiao_di.png");
         eng::Sprite* fill = eng::Sprite::create("xingtiao.png");
         if (back && fill) {
-            back->setPosition({320, 26});
+            back->setPosition({320, 12});
             m_headNode->addChild(back, 2);
             auto* bar = eng::ProgressBar::create(fill);
             bar->setAnchorPoint({0.5f, 0.5f});
@@ -267,12 +271,26 @@ void MainGameLayer::gameLoading() {
     // The level's goal; its targets fly to the header when the player has read it.
     const bool story = m_playModel == kModeStory;
     const std::string text = CtargetDescription::textFor(m_playModel, m_levelModel, !m_targetVec.empty());
-    eng::Node* panel = !story                         ? CtargetDescription::createTarget(text)
-                       : m_levelModel == kModelGeneral ? CtargetDescription::createTarget(m_levelModel, text)
-                                                      : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    CtargetDescription* panel = !story ? CtargetDescription::createTarget(text)
+                                : m_levelModel == kModelGeneral
+                                    ? CtargetDescription::createTarget(m_levelModel, text)
+                                    : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    panel->setCallbackFunc([this] {
+        m_descShown = false;
+        targetBubbleFly();
+    });
     addChild(panel, 11, kTagDescPanel);
     m_descShown = true;
     setTouchEnabled(true);
+}
+
+bool MainGameLayer::targetPanelReady() {
+    auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel));
+    return m_descShown && panel && panel->acceptsClose();
+}
+
+void MainGameLayer::targetPanelTouched() {
+    if (auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel))) panel->closeBtnCallback();
 }
 
 void MainGameLayer::targetBubbleFly() {

@@ -51,8 +51,17 @@ void MainGameLayer::afterOutcomeDelay(float delay, const std::string& key, std::
 
 // --- win -----------------------------------------------------------------------------------------
 
+namespace {
+// What the revive screen's paid win gives: three stars at the three-star score, no coins.
+UserInfo::StoryWin paidWinOf(int level, float threeStarFactor) { return {level, threeStarFactor * 10000, 3, 0}; }
+}  // namespace
+
 void MainGameLayer::gameWin() {
     if (m_isOver) return;
+    concludeWin(true);
+}
+
+void MainGameLayer::concludeWin(bool record) {
     m_isOver = true;
     m_won = true;
     ++m_outcomeEpoch;
@@ -68,9 +77,9 @@ void MainGameLayer::gameWin() {
     user->setWinStarNum(m_starNum);
     user->setCurScore(static_cast<float>(m_score));
     user->m_backFromBattle = true;
-    // Everything the win earns is stored in one commit, here, so that neither the win screen nor a
-    // process killed before it can count it twice or lose it.
-    user->m_winHpReward = user->recordStoryWin({level, static_cast<float>(m_score), m_starNum, m_battleMoney});
+    // Everything the win earns is stored in one commit, here (or by the paid win's purchase), so
+    // that neither the win screen nor a process killed before it can count it twice or lose it.
+    if (record) user->m_winHpReward = user->recordStoryWin({level, static_cast<float>(m_score), m_starNum, m_battleMoney});
     user->m_curLevel = level + 1;
     emit(BattleEvent::Won, m_starNum);
     pauseAll();
@@ -136,11 +145,13 @@ void MainGameLayer::fallLayerReturn(eng::Ref* sender) {
 }
 
 void MainGameLayer::addMoneyWin() {
-    m_isOver = false;
-    m_starNum = 3;
-    m_battleMoney = 0;
-    m_score = m_thresholds[2] * 10000;
-    gameWin();
+    if (m_won) return;
+    const UserInfo::StoryWin paid = paidWinOf(m_level, m_thresholds[2]);
+    m_starNum = paid.stars;
+    m_battleMoney = paid.coins;
+    m_score = paid.score;
+    // The purchase's credit recorded this win in the commit that settled its order.
+    concludeWin(false);
 }
 
 // --- revive --------------------------------------------------------------------------------------
@@ -252,6 +263,7 @@ void MainGameLayer::openFallLayer(int type, int reviveKind) {
         return;
     }
     if (type == BubbleFallLayer::kTypeRevive) {
+        layer->setPaidWin(paidWinOf(m_level, m_thresholds[2]));
         eng::RefPtr<MainGameLayer> self(this);
         layer->setCallBack([self](eng::Ref* sender) { self->fallLayerReturn(sender); });
     }

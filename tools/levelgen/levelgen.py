@@ -13,6 +13,7 @@ The rules every formation keeps (tests/game/data checks them on the committed fi
   * only the cell codes of the formation format are used.
 """
 import os
+import subprocess
 import sys
 
 COLS = 10
@@ -370,6 +371,19 @@ def tables(out, story):
     write(os.path.join(out, "carBubbleLV.csv"), "\n".join(lines) + "\n")
 
 
+def check_with_level_rules(out):
+    """Every level and formation written is judged by the game's own level rules (tools/level_check)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    tool = os.environ.get("LEVEL_CHECK") or os.path.join(root, "build", "dev", "tools", "level_check", "level_check")
+    if not os.path.isfile(tool):
+        sys.exit(f"levelgen: {tool} is missing: build it (cmake --build --preset dev --target level_check) "
+                 "or name it in LEVEL_CHECK")
+    run = subprocess.run([tool, "--assets", out, "--levels", f"1-{LAST_STORY_LEVEL}", "--formations", "1000-1009"],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("levelgen: the levels written break the level rules:\n" + run.stdout + run.stderr)
+
+
 def main():
     args = sys.argv[1:]
     while len(args) >= 2 and args[0] == "--variant":  # --variant LEVEL=V, for trying variants out
@@ -394,6 +408,7 @@ def main():
         check(f"{1000 + i}.csv", grid)
         write(os.path.join(out, f"{1000 + i}.csv"), formation_text(grid, serve))
     tables(out, story)
+    check_with_level_rules(out)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,11 @@ protected:
         touch->touchEnded(p);
         step(2);
     }
+    // The level card: a tap once it has shown its targets.
+    void closeTargetPanel(MainGameLayer* battle) {
+        ASSERT_TRUE(stepUntil([&] { return battle->targetPanelReady(); }));
+        press({320, 500});
+    }
     void pressNode(eng::Node* n) { press(n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2})); }
     void shot(const std::string& name) { ASSERT_TRUE(host.saveScreenshot(out + "/" + name + ".png")); }
     eng::Node* onScene(int tag) { return director()->getRunningScene()->getChildByTag(tag); }
@@ -87,7 +92,7 @@ TEST_F(OutcomeE2ETest, BotWinsLevelFourAndTheChestLeadsBackToTheMap) {
     eng::RefPtr<MainGameLayer> keep(battle);
     step(40);
     shot("outcome_01_panel");
-    press({320, 500});  // the level card
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->getChildByTag(MainGameLayer::kTagCountdown) != nullptr; }));
     step(60);
     shot("outcome_02_countdown");
@@ -141,7 +146,7 @@ TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
     MainGameLayer* battle = startBattle(30, MainGameLayer::kModeStory);
     ASSERT_NE(battle, nullptr);
     eng::RefPtr<MainGameLayer> keep(battle);
-    press({320, 500});
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->m_canTouch; }));
     // The board reaches the end line: drop it onto the launcher as the creep would.
     battle->m_allBubbleNode->setPositionY(battle->m_allBubbleNode->getPositionY() - 900);
@@ -169,7 +174,7 @@ TEST_F(OutcomeE2ETest, EndlessRunEndsWithItsResultAndTheBest) {
     ASSERT_NE(battle, nullptr);
     eng::RefPtr<MainGameLayer> keep(battle);
     battle->skipLessons();
-    press({320, 500});
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->m_canTouch; }));
     BattleBot bot(battle);
     for (int i = 0; i < 900; ++i) {
