@@ -112,6 +112,12 @@ TEST_F(EditorWindowTest, DrawTypeProveAndSaveInTheWindow) {
     step(2);
     EXPECT_TRUE(host.saveScreenshot(out + "/editor_proved.png"));
 
+    // Play: the battle on the draft in the same window, then back to the editor with the edits kept.
+    tap(buttonAt(kPlay, h));
+    step(240);
+    EXPECT_TRUE(host.saveScreenshot(out + "/editor_play.png"));
+    tap({90, h - 130});  // 返回编辑器
+    step(3);
     tap(buttonAt(kSave, h));
     ASSERT_TRUE(std::filesystem::exists(assets + "/101.csv"));
     eng::FileUtils::getInstance()->addSearchPath(assets, true);
