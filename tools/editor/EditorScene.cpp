@@ -100,8 +100,16 @@ public:
         return l;
     }
 
-    bool onTouchBegan(eng::Touch* t) override { return panel_->tapAt(t->getLocation()) || paintAt(t->getLocation()); }
+    bool onTouchBegan(eng::Touch* t) override {
+        if (panel_->tapAt(t->getLocation())) return true;
+        model().beginStroke();
+        if (paintAt(t->getLocation())) return true;
+        model().endStroke();  // not on the board: no stroke follows
+        return false;
+    }
     void onTouchMoved(eng::Touch* t) override { paintAt(t->getLocation()); }
+    void onTouchEnded(eng::Touch*) override { model().endStroke(); }
+    void onTouchCancelled(eng::Touch*) override { model().endStroke(); }
     void update(float) override {
         showProof();
         // The status line says "proving" only while the proof runs.

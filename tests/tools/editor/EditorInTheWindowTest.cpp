@@ -12,7 +12,6 @@
 #include "LevelFiles.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/ui/TextField.h"
 #include "support/EngineTest.h"
@@ -120,7 +119,7 @@ TEST_F(EditorWindowTest, DrawTypeProveAndSaveInTheWindow) {
     step(3);
     tap(buttonAt(kSave, h));
     ASSERT_TRUE(std::filesystem::exists(assets + "/101.csv"));
-    eng::FileUtils::getInstance()->addSearchPath(assets, true);
+    addAssetDir(assets);
     const editor::Level saved = editor::loadLevel(kLevel);
     ASSERT_EQ(saved.formation.rows(), 6);
     EXPECT_EQ(saved.formation.at(0, 6), 2) << "the dragged stroke";
