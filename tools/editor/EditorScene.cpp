@@ -258,8 +258,8 @@ private:
         title_->setString(eng::format("第 %d 关 · %s · %d 行%s", l.number, kModelNames[std::clamp(l.row.model, 0, 3)],
                                       model().rows(), model().modified() ? " · 未保存" : ""));
         panel_->show(model());
-        const auto problems = model().problems();
-        if (s.status.empty()) status_->setString(problems.empty() ? "可以保存" : "不能保存：" + problems.front().text);
+        const auto refused = whySaveRefused(l, s.paths.assetsDir);
+        if (s.status.empty()) status_->setString(refused.empty() ? "可以保存" : "不能保存：" + refused.front());
         else status_->setString(s.status);
         s.status.clear();
         // The palette's choice.

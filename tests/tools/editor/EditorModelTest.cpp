@@ -166,6 +166,22 @@ TEST_F(EditorModelTest, TheRulesRefuseWhatTheBattleCannotPlay) {
         EXPECT_FALSE(editor::saveLevel(m.level(), dir).empty()) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir + "/70.csv")) << c.what << ": nothing written";
     }
+    // A chase level saves only next to a zombie schedule that covers its road.
+    const std::string dir = dataDir + "/chase";
+    std::filesystem::create_directories(dir);
+    EditorModel chase(smallKeyLevel());
+    chase.paint(0, 4, 3);
+    ASSERT_EQ(chase.setField(editor::Field::Model, "3"), "");
+    ASSERT_EQ(chase.setField(editor::Field::Limit, "9000"), "");
+    for (const char* table : {"level,parts,chase1\n", "level,parts,chase1\n70,1,3 4000\n"}) {
+        std::ofstream(dir + "/zoomModelColor.csv") << table;
+        const auto why = editor::whySaveRefused(chase.level(), dir);
+        ASSERT_EQ(why.size(), 1u) << table;
+        EXPECT_NE(why[0].find("zombie schedule"), std::string::npos) << why[0];
+        EXPECT_FALSE(editor::saveLevel(chase.level(), dir).empty());
+    }
+    std::ofstream(dir + "/zoomModelColor.csv") << "level,parts,chase1\n70,1,3 9000\n";
+    EXPECT_TRUE(editor::saveLevel(chase.level(), dir).empty());
 }
 
 TEST_F(EditorModelTest, ASavedLevelReadsBackAsDrawnAndKeepsTheOtherRows) {
