@@ -383,7 +383,12 @@ void BubbleFallLayer::paihangBtnCall() {
     battle_links::openMainMenu(4);
 }
 
-void BubbleFallLayer::shareBtnCall() { playButtonSound(); }
+void BubbleFallLayer::shareBtnCall() {
+    playButtonSound();
+    // The open modes' results boast of the run; the story faces have nothing to share.
+    if (m_layerType == kTypeCounter) battle_links::openShareLayer(3);
+    else if (m_layerType == kTypeEndless) battle_links::openShareLayer(2);
+}
 
 void BubbleFallLayer::onGotRanking(eng::Ref*) {
     const Json::Value reply = server_replies::parseObject(UserInfo::shardUserInfo()->m_serverReply);

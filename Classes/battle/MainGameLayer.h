@@ -195,6 +195,9 @@ public:
 
     // --- hooks for the actors, modes, outcome, tutorial and specials ----------------------------
     void gameLoading();
+    // The level's goal panel is up and has shown its targets, so a touch closes it.
+    bool targetPanelReady();
+    void targetPanelTouched();
     void targetBubbleFly();
     void clearTargetBubble();
     void TargetBubbleAction(eng::Node* icon);

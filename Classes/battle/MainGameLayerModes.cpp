@@ -271,12 +271,26 @@ void MainGameLayer::gameLoading() {
     // The level's goal; its targets fly to the header when the player has read it.
     const bool story = m_playModel == kModeStory;
     const std::string text = CtargetDescription::textFor(m_playModel, m_levelModel, !m_targetVec.empty());
-    eng::Node* panel = !story                         ? CtargetDescription::createTarget(text)
-                       : m_levelModel == kModelGeneral ? CtargetDescription::createTarget(m_levelModel, text)
-                                                      : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    CtargetDescription* panel = !story ? CtargetDescription::createTarget(text)
+                                : m_levelModel == kModelGeneral
+                                    ? CtargetDescription::createTarget(m_levelModel, text)
+                                    : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    panel->setCallbackFunc([this] {
+        m_descShown = false;
+        targetBubbleFly();
+    });
     addChild(panel, 11, kTagDescPanel);
     m_descShown = true;
     setTouchEnabled(true);
+}
+
+bool MainGameLayer::targetPanelReady() {
+    auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel));
+    return m_descShown && panel && panel->acceptsClose();
+}
+
+void MainGameLayer::targetPanelTouched() {
+    if (auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel))) panel->closeBtnCallback();
 }
 
 void MainGameLayer::targetBubbleFly() {
