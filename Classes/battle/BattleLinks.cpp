@@ -39,7 +39,9 @@ void openLevelMap(eng::Node* over, int openTab) {
     if (!scene) return;
     if (openTab > 0)
         if (LevelMapScene* map = LevelMapScene::fromScene(scene)) map->runBtnByTag(openTab);
-    if (over) scene->addChild(over, 10);
+    // Over the map, under the header and under what the screen itself opens on arrival (the
+    // recommended pack of a defeat).
+    if (over) scene->addChild(over, 0);
     eng::Director::getInstance()->replaceScene(scene);
 }
 

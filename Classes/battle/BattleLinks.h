@@ -16,7 +16,8 @@ void openBagLayer(int entryMode);
 // ranking on arrival.
 void openMainMenu(int enterOtherTag = 0);
 // A new scene with the level map and the header bar. `over` (may be null) is added on top of the
-// map; openTab > 0 asks the map to press that button at once (3: the upgrade menu).
+// map (z-order 0, below the header); openTab > 0 asks the map to press that button at once (3: the
+// upgrade menu).
 void openLevelMap(eng::Node* over = nullptr, int openTab = 0);
 // The purchase dialog for a purchase code, added to parent at z-order 0, tag 8; onClose runs when
 // it goes away (bought or not).

@@ -54,8 +54,12 @@ void EditorModel::edit(Edit&& change) {
     Level next = level_;
     change(next);
     if (next == level_) return;
-    undo_.push_back(std::move(level_));
-    if (static_cast<int>(undo_.size()) > kMaxUndo) undo_.erase(undo_.begin());
+    // Within a stroke only the state before its first change is kept.
+    if (stroke_ != Stroke::Recorded) {
+        undo_.push_back(std::move(level_));
+        if (static_cast<int>(undo_.size()) > kMaxUndo) undo_.erase(undo_.begin());
+        if (stroke_ == Stroke::Open) stroke_ = Stroke::Recorded;
+    }
     redo_.clear();
     level_ = std::move(next);
 }

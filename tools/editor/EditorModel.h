@@ -47,6 +47,10 @@ public:
     // then), empty when taken. Only the form is checked here; the level rules judge the values.
     std::string setField(Field field, std::string_view text);
 
+    // The edits between the two (a stroke of the mouse across the board) undo as one.
+    void beginStroke() { stroke_ = Stroke::Open; }
+    void endStroke() { stroke_ = Stroke::None; }
+
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     void undo();
@@ -67,6 +71,7 @@ private:
 
     Level level_, saved_;
     std::vector<Level> undo_, redo_;
+    enum class Stroke { None, Open, Recorded } stroke_ = Stroke::None;
 };
 
 }  // namespace editor

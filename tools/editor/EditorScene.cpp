@@ -100,8 +100,16 @@ public:
         return l;
     }
 
-    bool onTouchBegan(eng::Touch* t) override { return panel_->tapAt(t->getLocation()) || paintAt(t->getLocation()); }
+    bool onTouchBegan(eng::Touch* t) override {
+        if (panel_->tapAt(t->getLocation())) return true;
+        model().beginStroke();
+        if (paintAt(t->getLocation())) return true;
+        model().endStroke();  // not on the board: no stroke follows
+        return false;
+    }
     void onTouchMoved(eng::Touch* t) override { paintAt(t->getLocation()); }
+    void onTouchEnded(eng::Touch*) override { model().endStroke(); }
+    void onTouchCancelled(eng::Touch*) override { model().endStroke(); }
     void update(float) override {
         showProof();
         // The status line says "proving" only while the proof runs.
@@ -250,8 +258,8 @@ private:
         title_->setString(eng::format("第 %d 关 · %s · %d 行%s", l.number, kModelNames[std::clamp(l.row.model, 0, 3)],
                                       model().rows(), model().modified() ? " · 未保存" : ""));
         panel_->show(model());
-        const auto problems = model().problems();
-        if (s.status.empty()) status_->setString(problems.empty() ? "可以保存" : "不能保存：" + problems.front().text);
+        const auto refused = whySaveRefused(l, s.paths.assetsDir);
+        if (s.status.empty()) status_->setString(refused.empty() ? "可以保存" : "不能保存：" + refused.front());
         else status_->setString(s.status);
         s.status.clear();
         // The palette's choice.

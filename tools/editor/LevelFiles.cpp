@@ -95,7 +95,7 @@ bool writeFileWhole(const std::string& path, const std::string& text) {
     return true;
 }
 
-std::vector<std::string> saveLevel(const Level& level, const std::string& dir) {
+std::vector<std::string> whySaveRefused(const Level& level, const std::string& dir) {
     std::vector<std::string> refused;
     auto problems = levels::storyLevelProblems(level.number, level.formation, level.row);
     if (level.row.model == levels::kChaseModel) {
@@ -106,7 +106,11 @@ std::vector<std::string> saveLevel(const Level& level, const std::string& dir) {
     }
     for (const auto& p : problems) refused.push_back(p.text);
     if (level.number < 1) refused.push_back("levels are numbered from 1");
-    if (!refused.empty()) return refused;
+    return refused;
+}
+
+std::vector<std::string> saveLevel(const Level& level, const std::string& dir) {
+    if (auto refused = whySaveRefused(level, dir); !refused.empty()) return refused;
 
     const std::string table = withRow(tableText(dir, "zoomModel.csv"), level.number, levels::modelRowText(level.number, level.row));
     const std::string formation = (fs::path(dir) / (std::to_string(level.number) + ".csv")).string();

@@ -251,7 +251,7 @@ BotGame playFresh(int level, uint64_t seed, double strength, const std::string& 
 // retrying a lost level (at most 10 tries), paying the battle's stamina, opening the chest after a
 // win and taking its prize, and after every level buying on the upgrade screens the cheapest next
 // steps the coins allow. Prints a Markdown table per ten levels, then the levels bought.
-int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
+int economyRun(double strength, uint64_t seed, bool shopping, const std::string& dataDir) {
     constexpr int kStamina = 5, kMaxTries = 10;
     HCSVFile models;
     if (models.openFile("zoomModel.csv") != 1) {
@@ -263,8 +263,9 @@ int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
 
     freshProfile(dataDir);
     UserInfo* user = UserInfo::shardUserInfo();
-    std::printf("Strength %.2f, seed %llu; start: %.0f coins, %d stamina.\n\n", strength,
-                static_cast<unsigned long long>(seed), user->getGameMoney(), user->getGameHp());
+    std::printf("Strength %.2f, seed %llu%s; start: %.0f coins, %d stamina.\n\n", strength,
+                static_cast<unsigned long long>(seed), shopping ? "" : ", buying no upgrade", user->getGameMoney(),
+                user->getGameHp());
     std::printf("| levels | tries | not won | coins won in battle | coins from chests | steps bought (cannon, cat, car) "
                 "| coins spent | stamina paid | stamina won back | coins at the end |\n");
     std::printf("|---|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
@@ -299,7 +300,7 @@ int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
             ++notWon;
             user->setGameLevel(std::max(user->getGameLevel(), level + 1));  // skipped, as if won later
         }
-        const UpgradeShopper::Basket b = shopper.shop();
+        const UpgradeShopper::Basket b = shopping ? shopper.shop() : UpgradeShopper::Basket{};
         for (int s = 0; s < UpgradeShopper::kScreens; ++s) bought.steps[s] += b.steps[s];
         bought.coins += b.coins;
         user = UserInfo::shardUserInfo();
@@ -480,7 +481,7 @@ int main(int argc, char** argv) {
     int tableSeeds = 0;
     std::optional<std::pair<int, int>> seedRangeArg;
     double strength = 1.0;
-    bool economy = false;
+    bool economy = false, noUpgrades = false;
     int openSeeds = 0;
     double pace = 1.5;
 
@@ -501,6 +502,7 @@ int main(int argc, char** argv) {
                 strengthArg(strength))
         .flag("--economy", "play the story in order on one profile at --strength, buying upgrades; print the economy by ten levels",
               economy)
+        .flag("--no-upgrades", "with --economy: the player buys nothing (to compare)", noUpgrades)
         .number("--open-table", "SEEDS",
                 "play endless and counter-attack at upgrade levels 0, 3, 6, 9 for seeds 1..SEEDS at --strength; print a table",
                 openSeeds, 1, 50)
@@ -526,7 +528,7 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     eng::Random::instance().seed(seed);
-    const int code = economy           ? economyRun(strength, seed, dataDir)
+    const int code = economy           ? economyRun(strength, seed, !noUpgrades, dataDir)
                      : openSeeds > 0   ? openModeTable(openSeeds, strength, pace, dataDir)
                      : tableSeeds > 0  ? outcomeTable(tableSeeds, dataDir)
                      : seedRangeArg    ? seedRange(start.level, *seedRangeArg, strength, dataDir)

@@ -13,10 +13,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "engine/ui/ControlButton.h"
 #include "profile/UserInfo.h"
 #include "screens/ChoujiangOKLayer.h"
 #include "screens/LevelMapScene.h"
+#include "shop/TuiJianLibaoLayer.h"
 #include "sim/BattleBot.h"
 #include "support/EngineTest.h"
 
@@ -35,6 +37,8 @@ protected:
         std::filesystem::create_directories(out);
     }
     void TearDown() override {
+        // What the player saw had every picture: none fell back to the placeholder.
+        EXPECT_FALSE(logged("missing picture"));
         director()->reset();
         host.close();
         UserInfo::resetShared();
@@ -138,7 +142,9 @@ TEST_F(OutcomeE2ETest, BotWinsLevelFourAndTheChestLeadsBackToTheMap) {
     ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(6)) != nullptr; }));
     step(120);
     shot("outcome_07_map");
-    EXPECT_EQ(static_cast<LevelMapScene*>(onScene(6))->getMapLevel(), 5);
+    auto* map = static_cast<LevelMapScene*>(onScene(6));
+    EXPECT_EQ(map->getMapLevel(), 5);
+    EXPECT_NE(map->getMarkers()->getChildByTag(4 + LevelMapScene::kTagStarsBase), nullptr) << "level 4 shows its stars";
 }
 
 TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
@@ -164,8 +170,16 @@ TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
     auto* defeat = onSceneAs<BubbleFallLayer>();
     ASSERT_NE(defeat, nullptr);
     EXPECT_EQ(defeat->m_layerType, BubbleFallLayer::kTypeStory);
+    // The recommended pack comes up over the defeat screen; closed, the defeat screen is there.
+    auto* pack = dynamic_cast<TuiJianLibaoLayer*>(onScene(TuiJianLibaoLayer::kTag));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_GT(pack->getZOrder(), defeat->getZOrder());
+    step(60);
+    shot("outcome_10_story_defeat_pack");
+    pack->onCloseBtnCallback();
     step(90);
     shot("outcome_10_story_defeat");
+    EXPECT_TRUE(defeat->storyZaiciBtn->isVisible());
 }
 
 TEST_F(OutcomeE2ETest, EndlessRunEndsWithItsResultAndTheBest) {

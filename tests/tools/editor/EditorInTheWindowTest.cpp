@@ -12,7 +12,6 @@
 #include "LevelFiles.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/sdl/SdlHost.h"
 #include "engine/ui/TextField.h"
 #include "support/EngineTest.h"
@@ -112,9 +111,15 @@ TEST_F(EditorWindowTest, DrawTypeProveAndSaveInTheWindow) {
     step(2);
     EXPECT_TRUE(host.saveScreenshot(out + "/editor_proved.png"));
 
+    // Play: the battle on the draft in the same window, then back to the editor with the edits kept.
+    tap(buttonAt(kPlay, h));
+    step(240);
+    EXPECT_TRUE(host.saveScreenshot(out + "/editor_play.png"));
+    tap({90, h - 130});  // 返回编辑器
+    step(3);
     tap(buttonAt(kSave, h));
     ASSERT_TRUE(std::filesystem::exists(assets + "/101.csv"));
-    eng::FileUtils::getInstance()->addSearchPath(assets, true);
+    addAssetDir(assets);
     const editor::Level saved = editor::loadLevel(kLevel);
     ASSERT_EQ(saved.formation.rows(), 6);
     EXPECT_EQ(saved.formation.at(0, 6), 2) << "the dragged stroke";

@@ -13,7 +13,6 @@
 #include "battle/CellCodes.h"
 #include "common/HCSVFile.h"
 #include "common/ParseXML.h"
-#include "engine/platform/FileUtils.h"
 #include "sim/BattleSimulation.h"
 #include "support/EngineTest.h"
 
@@ -70,6 +69,20 @@ TEST_F(EditorModelTest, EditsUndoAndRedoInOrder) {
     EXPECT_FALSE(m.modified());
     while (m.canRedo()) m.redo();
     EXPECT_TRUE(m.level() == edited);
+
+    // A stroke across the board undoes as one; the edit after it is its own again.
+    m.beginStroke();
+    for (int c = 0; c < 10; ++c) m.paint(0, c, 4);
+    m.endStroke();
+    m.paint(1, 0, 1);
+    m.undo();
+    EXPECT_EQ(m.cellAt(1, 0), edited.formation.at(1, 0));
+    EXPECT_EQ(m.cellAt(0, 9), 4);
+    m.undo();
+    EXPECT_TRUE(m.level() == edited) << "the whole stroke undone";
+    m.redo();
+    EXPECT_EQ(m.cellAt(0, 3), 4);
+    m.undo();
 
     m.undo();
     m.paint(2, 1, 6);  // a new edit drops what could be redone
@@ -153,6 +166,22 @@ TEST_F(EditorModelTest, TheRulesRefuseWhatTheBattleCannotPlay) {
         EXPECT_FALSE(editor::saveLevel(m.level(), dir).empty()) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir + "/70.csv")) << c.what << ": nothing written";
     }
+    // A chase level saves only next to a zombie schedule that covers its road.
+    const std::string dir = dataDir + "/chase";
+    std::filesystem::create_directories(dir);
+    EditorModel chase(smallKeyLevel());
+    chase.paint(0, 4, 3);
+    ASSERT_EQ(chase.setField(editor::Field::Model, "3"), "");
+    ASSERT_EQ(chase.setField(editor::Field::Limit, "9000"), "");
+    for (const char* table : {"level,parts,chase1\n", "level,parts,chase1\n70,1,3 4000\n"}) {
+        std::ofstream(dir + "/zoomModelColor.csv") << table;
+        const auto why = editor::whySaveRefused(chase.level(), dir);
+        ASSERT_EQ(why.size(), 1u) << table;
+        EXPECT_NE(why[0].find("zombie schedule"), std::string::npos) << why[0];
+        EXPECT_FALSE(editor::saveLevel(chase.level(), dir).empty());
+    }
+    std::ofstream(dir + "/zoomModelColor.csv") << "level,parts,chase1\n70,1,3 9000\n";
+    EXPECT_TRUE(editor::saveLevel(chase.level(), dir).empty());
 }
 
 TEST_F(EditorModelTest, ASavedLevelReadsBackAsDrawnAndKeepsTheOtherRows) {
@@ -171,7 +200,7 @@ TEST_F(EditorModelTest, ASavedLevelReadsBackAsDrawnAndKeepsTheOtherRows) {
     ASSERT_TRUE(editor::saveLevel(m.level(), dir).empty());
     EXPECT_FALSE(std::filesystem::exists(dir + "/70.csv.saving"));
 
-    eng::FileUtils::getInstance()->addSearchPath(dir, true);
+    addAssetDir(dir);
     const Level back = editor::loadLevel(70);
     EXPECT_TRUE(back == m.level());
     HCSVFile table;
