@@ -298,7 +298,8 @@ def targets_for(n, grid, model):
             if 1 <= v <= 6:
                 counts[v] = counts.get(v, 0) + 1
     colours = sorted(counts, key=lambda c: (-counts[c], c))[: 1 + (n >= 20) + (n >= 40)]
-    return [f"{c} {max(5, min(counts[c], 8 + n // 3 + rng.below(5)))}" for c in colours]
+    # The counts stop growing at level 54: later levels are harder by their boards, not longer.
+    return [f"{c} {max(5, min(counts[c], 8 + min(n, 54) // 3 + rng.below(5)))}" for c in colours]
 
 
 def limit_for(n, model):
