@@ -1,7 +1,8 @@
 // What a player's machine pays to play: the real desktop program (level 12, the bot playing, seed 7)
 // for ten seconds of frames under the offscreen driver, and a still screen (the asset gallery). Reports
-// CPU-seconds per second of play, frames a second, draw calls and screens of fill per frame, as the
-// program's --frame-stats measures them. Run from a release build: make bench.
+// CPU-seconds per second of play, frames a second, draw calls and screens of fill per frame (what the
+// frames hold, and what was drawn of it), as the program's --frame-stats measures them; the battle
+// once more with every changed frame drawn whole. Run from a release build: make bench.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 namespace {
 
 struct Figures {
-    double fps = 0, cpu = 0, drawCalls = 0, screens = 0;
+    double fps = 0, cpu = 0, drawCalls = 0, screens = 0, drawnScreens = 0;
     int frames = 0, drawn = 0;
 };
 
@@ -25,8 +26,8 @@ bool play(const std::string& args, Figures& f) {
     bool found = false;
     while (std::fgets(line, sizeof line, p))
         found |= std::sscanf(line, "frames %d (%lf a second), drawn %d, CPU %lf s a second of play, %lf draw calls a drawn frame, "
-                                   "%lf screens filled a frame",
-                             &f.frames, &f.fps, &f.drawn, &f.cpu, &f.drawCalls, &f.screens) == 6;
+                                   "%lf screens filled a frame, %lf drawn",
+                             &f.frames, &f.fps, &f.drawn, &f.cpu, &f.drawCalls, &f.screens, &f.drawnScreens) == 7;
     return pclose(p) == 0 && found;
 }
 
@@ -39,10 +40,16 @@ void report(benchmark::State& state, const std::string& args) {
     state.counters["drawn_frames"] = f.drawn;
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["screens_filled"] = f.screens;
+    state.counters["screens_drawn"] = f.drawnScreens;
 }
 
 void BM_PlayLevel12Autoplay(benchmark::State& state) { report(state, "--level 12 --autoplay --seed 7 --frames 600"); }
 BENCHMARK(BM_PlayLevel12Autoplay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_PlayLevel12AutoplayWholeFrames(benchmark::State& state) {
+    report(state, "--level 12 --autoplay --seed 7 --frames 600 --whole-frames");
+}
+BENCHMARK(BM_PlayLevel12AutoplayWholeFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_StillScreen(benchmark::State& state) { report(state, "--gallery --frames 600"); }
 BENCHMARK(BM_StillScreen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -31,6 +31,7 @@ eng::HostOptions windowOptions(const Options& o) {
     ho.vsync = o.screenshot.empty();
     // A person watching: the host paces frames itself and leaves a still screen alone.
     ho.skipIdleFrames = o.screenshot.empty();
+    ho.partialRedraw = !o.wholeFrames;
     ho.reportStats = o.frameStats;
     return ho;
 }

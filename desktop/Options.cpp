@@ -49,6 +49,7 @@ eng::CommandLine declareOptions(Options& o) {
                 {"approve", "decline", "cancel", "ask"})
         .number("--buy", "N", "a second after the start, buy product N for real money (to try --purchases)", o.buy, 1, 17)
         .flag("--frame-stats", "print frames a second, CPU and drawing cost at exit", o.frameStats)
+        .flag("--whole-frames", "draw a changed frame whole, not only where it changed", o.wholeFrames)
         .flag("--colour-glyphs", "switch the colour-blind bubble shapes on (stored like the settings toggle)", o.colourGlyphs);
     return cl;
 }

@@ -21,6 +21,7 @@ struct Options {
     std::string purchases = "ask";      // --purchases approve|decline|cancel|ask: the Java side's answer
     std::optional<int> buy;             // --buy N: a real-money purchase of product N once the game runs
     bool frameStats = false;            // --frame-stats: print the frame rate and drawing cost at exit
+    bool wholeFrames = false;           // --whole-frames: a changed frame is drawn whole, not where it changed
     bool colourGlyphs = false;          // --colour-glyphs: switch the colour-blind bubble shapes on
     bool help = false;
     std::string error;                  // set when the flags cannot be understood

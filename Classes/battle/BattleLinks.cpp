@@ -8,8 +8,10 @@
 #include "screens/BubbleWelcome.h"
 #include "screens/LevelMapScene.h"
 #include "screens/ScreenTags.h"
+#include "screens/ShareLayer.h"
 #include "shop/BubbleBagLayer.h"
 #include "shop/NewBuyLayer.h"
+#include "shop/ProductCredit.h"
 #include "shop/TuiJianLibaoLayer.h"
 
 namespace battle_links {
@@ -37,7 +39,9 @@ void openLevelMap(eng::Node* over, int openTab) {
     if (!scene) return;
     if (openTab > 0)
         if (LevelMapScene* map = LevelMapScene::fromScene(scene)) map->runBtnByTag(openTab);
-    if (over) scene->addChild(over, 10);
+    // Over the map, under the header and under what the screen itself opens on arrival (the
+    // recommended pack of a defeat).
+    if (over) scene->addChild(over, 0);
     eng::Director::getInstance()->replaceScene(scene);
 }
 
@@ -61,7 +65,18 @@ void openTuiJianLibao(int entryTag, std::function<void()> onClose) {
     scene->addChild(offer, 1, TuiJianLibaoLayer::kTag);
 }
 
-bool startPurchase(int product, const void* listener) { return MyTool::sendSMS(product, listener); }
+bool startPurchase(int product, const void* listener, const std::string& orderData) {
+    registerProductCredits();
+    return UserInfo::shardUserInfo()->startPurchase(product, listener, orderData);
+}
+
+void openShareLayer(int kind) {
+    eng::Scene* scene = runningScene();
+    if (!scene) return;
+    for (eng::Node* child : scene->getChildren())
+        if (dynamic_cast<ShareLayer*>(child)) return;  // one at a time
+    if (ShareLayer* share = ShareLayer::createShareLayer(kind)) scene->addChild(share, 1000);
+}
 
 void playMusicByTag(int tag) { UserInfo::shardUserInfo()->runMusicByTAG(tag); }
 

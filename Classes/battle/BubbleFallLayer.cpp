@@ -20,16 +20,6 @@
 
 int BubbleFallLayer::s_recordBursts = 5;
 
-namespace {
-// The paid win stores nothing when it is credited: the battle records the win itself when this
-// layer hears of the success.
-const bool g_winCreditRegistered = [] {
-    if (!UserInfo::hasPurchaseCredit(BubbleFallLayer::kProductWin))
-        UserInfo::setPurchaseCredit(BubbleFallLayer::kProductWin, [](UserInfo&, int) {});
-    return true;
-}();
-}  // namespace
-
 BubbleFallLayer* BubbleFallLayer::create() {
     auto* p = new BubbleFallLayer();
     if (p->init()) {
@@ -194,15 +184,19 @@ void BubbleFallLayer::fuhuoBtnCall(eng::Ref* sender) {
 
 void BubbleFallLayer::jieshuBtnCall(eng::Ref* sender) {
     if (m_busy || m_leaving) return;
+    if (!m_hasPaidWin) {
+        eng::logWarn("defeat: no win to sell on this screen");
+        return;
+    }
     m_busy = true;
     m_payIndex = kProductWin;
     m_paySender = dynamic_cast<eng::Node*>(sender);
     holdCountdown(true);
-    if (!startOwnPurchase(kProductWin)) buyOver();
+    if (!startOwnPurchase(kProductWin, UserInfo::encodeStoryWin(m_paidWin))) buyOver();
 }
 
-bool BubbleFallLayer::startOwnPurchase(int product) {
-    if (!battle_links::startPurchase(product, this)) return false;
+bool BubbleFallLayer::startOwnPurchase(int product, const std::string& orderData) {
+    if (!battle_links::startPurchase(product, this, orderData)) return false;
     m_orderId = UserInfo::shardUserInfo()->getPendingOrderId();
     return !m_orderId.empty();
 }
@@ -237,6 +231,7 @@ void BubbleFallLayer::onBuySuccess(eng::Ref* payload) {
         eng::log("defeat pack bought");
         return;  // the pack's goods came with the purchase; the screen stays
     }
+    // The win itself was recorded by the purchase's credit; the battle only shows it.
     if (m_payIndex != kProductWin || m_leaving) return;
     m_leaving = true;
     UserInfo* user = UserInfo::shardUserInfo();
@@ -388,7 +383,12 @@ void BubbleFallLayer::paihangBtnCall() {
     battle_links::openMainMenu(4);
 }
 
-void BubbleFallLayer::shareBtnCall() { playButtonSound(); }
+void BubbleFallLayer::shareBtnCall() {
+    playButtonSound();
+    // The open modes' results boast of the run; the story faces have nothing to share.
+    if (m_layerType == kTypeCounter) battle_links::openShareLayer(3);
+    else if (m_layerType == kTypeEndless) battle_links::openShareLayer(2);
+}
 
 void BubbleFallLayer::onGotRanking(eng::Ref*) {
     const Json::Value reply = server_replies::parseObject(UserInfo::shardUserInfo()->m_serverReply);

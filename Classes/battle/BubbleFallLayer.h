@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/LayoutScreen.h"
+#include "profile/UserInfo.h"
 
 class BubbleFallLayer : public LayoutScreen {
 public:
@@ -25,6 +26,12 @@ public:
 
     // The pressed button (its tag says what was chosen) goes to the callback, once.
     void setCallBack(std::function<void(eng::Ref* sender)> callback) { m_callback = std::move(callback); }
+    // The win the revive face sells for real money; its order carries it, and its credit records it.
+    // Without one the paid-win button buys nothing.
+    void setPaidWin(const UserInfo::StoryWin& win) {
+        m_paidWin = win;
+        m_hasPaidWin = true;
+    }
 
     void fuhuoBtnCall(eng::Ref* sender);
     void jieshuBtnCall(eng::Ref* sender);
@@ -70,8 +77,10 @@ private:
     void answer(eng::Node* sender, int tag);
     void holdCountdown(bool held);
     // Starts a purchase whose answer only this layer hears; remembers its order.
-    bool startOwnPurchase(int product);
+    bool startOwnPurchase(int product, const std::string& orderData = {});
     std::string m_orderId;
+    UserInfo::StoryWin m_paidWin;
+    bool m_hasPaidWin = false;
     std::function<void(eng::Ref*)> m_callback;
     bool m_shown = false;
 };

@@ -148,7 +148,10 @@ void BubbleGuoguanLayer::touchBoses(int tag) {
 }
 
 void BubbleGuoguanLayer::showPrize(const myGoodData& prize, eng::Vec2 at, int tagBase, float countTime) {
-    eng::Sprite* picture = eng::Sprite::create(getSpNameByTag(prize.id));
+    // Most prize pictures are frames of the goods sheet (loaded with the screen), a few are files.
+    const std::string name = getSpNameByTag(prize.id);
+    eng::Sprite* picture = name.empty() ? nullptr : eng::Sprite::createWithSpriteFrameName(name);
+    if (!picture && !name.empty()) picture = eng::Sprite::create(name);
     eng::Node* shown = picture ? static_cast<eng::Node*>(picture) : eng::Node::create();
     shown->setPosition(at);
     shown->setScale(0.1f);

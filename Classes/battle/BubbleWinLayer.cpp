@@ -137,4 +137,7 @@ void BubbleWinLayer::backBtnCall() {
     battle_links::playMusicByTag(5);
 }
 
-void BubbleWinLayer::shareBtnCall() { playButtonSound(); }
+void BubbleWinLayer::shareBtnCall() {
+    playButtonSound();
+    battle_links::openShareLayer(1);
+}

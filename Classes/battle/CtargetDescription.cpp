@@ -147,9 +147,12 @@ void CtargetDescription::myAction() {
         steps.push_back(eng::CallFunc::create([n] { n->runAction(pulse()); }));
         steps.push_back(eng::DelayTime::create(0.3f));
     }
+    // The player has seen every target pulse: now a touch may close the panel.
+    steps.push_back(eng::CallFunc::create([this] { m_closable = true; }));
     runAction(eng::Sequence::create(steps));
 }
 
 void CtargetDescription::closeBtnCallback() {
+    if (!m_closable) return;
     if (auto callback = std::move(m_callback)) callback();
 }

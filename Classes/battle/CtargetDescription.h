@@ -21,8 +21,11 @@ public:
     // The text of a mode, model and target list.
     static std::string textFor(int playModel, int gameModel, bool hasTargets);
 
+    // Runs once, on the first close the panel accepts.
     void setCallbackFunc(std::function<void()> callback) { m_callback = std::move(callback); }
+    // A touch on the panel: ignored until its entrance has shown every target.
     void closeBtnCallback();
+    bool acceptsClose() const { return m_closable; }
     bool isStory() const { return m_story; }
 
 private:
@@ -30,6 +33,7 @@ private:
     void addContents(eng::Node* inner, int gameModel, const std::vector<STEPMAP>& targets);
     void myAction();
     bool m_story = false;
+    bool m_closable = false;
     std::vector<eng::Node*> m_pulsing;
     std::function<void()> m_callback;
 };

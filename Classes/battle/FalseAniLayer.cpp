@@ -9,6 +9,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/sprite/NineSliceSprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/label/BitmapLabel.h"
@@ -16,8 +17,13 @@
 
 namespace {
 // A nine-slice picture button that calls fn on a tap.
+// picture is a frame of the common sheet or a file of its own.
 eng::ControlButton* pictureButton(const char* picture, eng::Size size, std::function<void()> fn) {
-    eng::NineSliceSprite* back = eng::NineSliceSprite::create(picture);
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    if (!cache->getSpriteFrameByName(picture)) cache->addSpriteFramesWithFile("loginUI.plist");
+    eng::NineSliceSprite* back = cache->getSpriteFrameByName(picture)
+                                     ? eng::NineSliceSprite::createWithSpriteFrameName(picture)
+                                     : eng::NineSliceSprite::create(picture);
     if (!back) return nullptr;
     eng::ControlButton* button = eng::ControlButton::create(back);
     button->setPreferredSize(size);

@@ -33,7 +33,9 @@ void LayoutScreen::logLoadFailure(const std::string& file) { eng::logError("%s d
 
 // Only the shine is drawn, inside the picture's shape; the picture shown is the button below it.
 eng::Node* LayoutScreen::addShiningPicture(eng::Node* parent, const std::string& frame, eng::Vec2 at, int z) {
-    eng::Sprite* picture = eng::Sprite::create(frame);
+    // The picture is a frame of a loaded sheet (ensureFrame), or else a file of its own.
+    eng::Sprite* picture = eng::Sprite::createWithSpriteFrameName(frame);
+    if (!picture) picture = eng::Sprite::create(frame);
     if (!picture || !parent) return nullptr;
     auto* clip = eng::ClippingNode::create(picture);
     clip->setAlphaThreshold(0.5f);

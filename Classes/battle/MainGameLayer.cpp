@@ -404,9 +404,10 @@ void MainGameLayer::onTouchMoved(eng::Touch* touch) {
 void MainGameLayer::onTouchEnded(eng::Touch* touch) {
     const Vec2 p = touch->getLocation();
     if (m_descShown) {
+        // The panel closes itself once its entrance is over; earlier touches only swallow.
         if (m_descTouched) {
-            m_descShown = m_descTouched = false;
-            targetBubbleFly();
+            m_descTouched = false;
+            targetPanelTouched();
         }
         return;
     }

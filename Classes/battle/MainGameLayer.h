@@ -195,6 +195,9 @@ public:
 
     // --- hooks for the actors, modes, outcome, tutorial and specials ----------------------------
     void gameLoading();
+    // The level's goal panel is up and has shown its targets, so a touch closes it.
+    bool targetPanelReady();
+    void targetPanelTouched();
     void targetBubbleFly();
     void clearTargetBubble();
     void TargetBubbleAction(eng::Node* icon);
@@ -387,7 +390,7 @@ public:
     // Ends the battle as lost for this reason (gameFalse itself is the bite's notification).
     void loseBy(LossReason reason);
     // The revive screen's answer, by the pressed button's tag: 101/102 revive, 103 give up,
-    // 107 paid win (given only by a purchase the screen saw credited).
+    // 107 paid win (given only by a purchase the screen saw credited, whose credit recorded the win).
     void fallLayerReturn(eng::Ref* sender);
     void fullBloodCall();
     void addMoneyWin();
@@ -725,6 +728,9 @@ private:
     void freezeRoad();
     void openFallLayer(int type, int reviveKind);
     void openWinLayer();
+    // Ends the battle as won; record is false when the win was recorded already (the paid win's
+    // purchase records it when it settles its order).
+    void concludeWin(bool record);
     void showFalseAnimation();
     void forEachBoardBubble(const std::function<void(BoardBubbles*)>& fn);
     void reviveBoardLift();

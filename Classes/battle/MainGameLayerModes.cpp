@@ -24,6 +24,16 @@ using eng::Vec2;
 namespace {
 eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
 
+// The ring that draws the eye to the step count or the clock: over the battle while the goal panel
+// is up, then on the count itself when the limit runs short.
+constexpr int kTagLimitHint = 111, kTagLabelHint = 1;
+void addLimitHint(eng::Node* parent, Vec2 at, int z, int tag) {
+    if (!parent || parent->getChildByTag(tag)) return;
+    eng::Node* hint = MainGameLayer::makeAnimation(1, "bushutishi", 0, "cili");
+    hint->setPosition(at);
+    parent->addChild(hint, z, tag);
+}
+
 // Grows by `by` and back forever, resting between.
 eng::Action* pulseForever(float by, float half, float rest) {
     return eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(half, by), eng::ScaleTo::create(half, 1.0f),
@@ -59,6 +69,8 @@ void MainGameLayer::startModel() {
         const std::size_t n = m_targetVec.size();
         const Vec2 frame = m_mubiaobg ? m_mubiaobg->getPosition() : Vec2{195, 50};
         const float width = m_mubiaobg ? m_mubiaobg->getContentSize().width : 120;
+        // The counts go in after every icon, so a count that reaches the next icon stays readable.
+        std::vector<eng::Node*> counts;
         for (std::size_t i = 0; i < n && m_headNode; ++i) {
             const STEPMAP& t = m_targetVec[i];
             AllBubbles* icon = AllBubbles::create(static_cast<BubleType>(t.type), SKILL_PLAIN, false);
@@ -70,8 +82,10 @@ void MainGameLayer::startModel() {
             count->setScale(0.7f);
             count->setAnchorPoint({0.5f, 1});
             count->setPosition(icon->getPosition() + Vec2{20, 0});
-            m_headNode->addChild(count, 3, 4000 + t.type);
+            count->setTag(4000 + t.type);
+            counts.push_back(count);
         }
+        for (eng::Node* count : counts) m_headNode->addChild(count, 3, count->getTag());
         if (n == 0 && m_levelModel != kModelColor && m_headNode) {
             eng::Node* star = makeAnimation(1, "xing", 0);
             star->setScale(0.6f);
@@ -88,7 +102,7 @@ void MainGameLayer::startModel() {
         eng::Sprite* back = eng::Sprite::create("xingtiao_di.png");
         eng::Sprite* fill = eng::Sprite::create("xingtiao.png");
         if (back && fill) {
-            back->setPosition({320, 26});
+            back->setPosition({320, 12});
             m_headNode->addChild(back, 2);
             auto* bar = eng::ProgressBar::create(fill);
             bar->setAnchorPoint({0.5f, 0.5f});
@@ -123,6 +137,7 @@ void MainGameLayer::initStepMode() {
     if (m_stepbg) m_stepbg->setVisible(true);
     if (m_clock) m_clock->setVisible(false);
     showStepsLeft();
+    if (m_stepLabel) addLimitHint(this, convertToNodeSpace(m_stepLabel->getWorldPosition()), 111, kTagLimitHint);
 }
 
 void MainGameLayer::initTimeModel() {
@@ -137,6 +152,7 @@ void MainGameLayer::initTimeModel() {
     m_clock->setScale(0.6f);
     m_clock->setPositionX(m_clock->getPositionX() - 30);
     showTimeLeft();
+    addLimitHint(this, convertToNodeSpace(m_timeLabel->getWorldPosition()) + Vec2{20, 10}, 111, kTagLimitHint);
 }
 
 void MainGameLayer::initColorModel() {
@@ -248,6 +264,7 @@ void MainGameLayer::stepWarning(int shotsLeft) {
         m_stepLabel->stopAllActions();
         m_stepLabel->runAction(pulseForever(1.5f, 0.4f, 0.5f));
         showCatSpeech("只剩10颗弹药了哦.", "", {win.width - 200, 400});
+        addLimitHint(m_stepLabel, {10, 10}, 1, kTagLabelHint);
     } else if (shotsLeft == 5 && !m_stepWarned) {
         m_stepWarned = true;
         m_stepLabel->stopAllActions();
@@ -267,12 +284,26 @@ void MainGameLayer::gameLoading() {
     // The level's goal; its targets fly to the header when the player has read it.
     const bool story = m_playModel == kModeStory;
     const std::string text = CtargetDescription::textFor(m_playModel, m_levelModel, !m_targetVec.empty());
-    eng::Node* panel = !story                         ? CtargetDescription::createTarget(text)
-                       : m_levelModel == kModelGeneral ? CtargetDescription::createTarget(m_levelModel, text)
-                                                      : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    CtargetDescription* panel = !story ? CtargetDescription::createTarget(text)
+                                : m_levelModel == kModelGeneral
+                                    ? CtargetDescription::createTarget(m_levelModel, text)
+                                    : CtargetDescription::createTarget(m_levelModel, text, m_targetVec, 0);
+    panel->setCallbackFunc([this] {
+        m_descShown = false;
+        targetBubbleFly();
+    });
     addChild(panel, 11, kTagDescPanel);
     m_descShown = true;
     setTouchEnabled(true);
+}
+
+bool MainGameLayer::targetPanelReady() {
+    auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel));
+    return m_descShown && panel && panel->acceptsClose();
+}
+
+void MainGameLayer::targetPanelTouched() {
+    if (auto* panel = dynamic_cast<CtargetDescription*>(getChildByTag(kTagDescPanel))) panel->closeBtnCallback();
 }
 
 void MainGameLayer::targetBubbleFly() {
@@ -356,6 +387,7 @@ void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent
 void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
 
 void MainGameLayer::removeTargetDes() {
+    removeChildByTag(kTagLimitHint);
     // The start countdown of the modes comes between the panel and the battle.
     if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
         panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
@@ -413,6 +445,7 @@ void MainGameLayer::gameCountDownOver() {
     removeChildByTag(kTagCountdown);
     removeChildByTag(kTagLoadingCover);
     removeChildByTag(kTagDescPanel);
+    removeChildByTag(kTagLimitHint);
     m_canTouch = true;
     setPassEnabled(true);
     m_isMoving = true;
@@ -452,6 +485,7 @@ void MainGameLayer::timeModelUpdate(float dt) {
         m_timeLabel->runAction(pulseForever(1.3f, 0.3f, 0.5f));
         const eng::Size win = winSize();
         showCatSpeech("", "shengyu10miao.png", {win.width / 2, 200});
+        addLimitHint(m_timeLabel, {20, 10}, 1, kTagLabelHint);
     }
 }
 

@@ -51,8 +51,17 @@ void MainGameLayer::afterOutcomeDelay(float delay, const std::string& key, std::
 
 // --- win -----------------------------------------------------------------------------------------
 
+namespace {
+// What the revive screen's paid win gives: three stars at the three-star score, no coins.
+UserInfo::StoryWin paidWinOf(int level, float threeStarFactor) { return {level, threeStarFactor * 10000, 3, 0}; }
+}  // namespace
+
 void MainGameLayer::gameWin() {
     if (m_isOver) return;
+    concludeWin(true);
+}
+
+void MainGameLayer::concludeWin(bool record) {
     m_isOver = true;
     m_won = true;
     ++m_outcomeEpoch;
@@ -68,9 +77,9 @@ void MainGameLayer::gameWin() {
     user->setWinStarNum(m_starNum);
     user->setCurScore(static_cast<float>(m_score));
     user->m_backFromBattle = true;
-    // Everything the win earns is stored in one commit, here, so that neither the win screen nor a
-    // process killed before it can count it twice or lose it.
-    user->m_winHpReward = user->recordStoryWin({level, static_cast<float>(m_score), m_starNum, m_battleMoney});
+    // Everything the win earns is stored in one commit, here (or by the paid win's purchase), so
+    // that neither the win screen nor a process killed before it can count it twice or lose it.
+    if (record) user->m_winHpReward = user->recordStoryWin({level, static_cast<float>(m_score), m_starNum, m_battleMoney});
     user->m_curLevel = level + 1;
     emit(BattleEvent::Won, m_starNum);
     pauseAll();
@@ -136,11 +145,13 @@ void MainGameLayer::fallLayerReturn(eng::Ref* sender) {
 }
 
 void MainGameLayer::addMoneyWin() {
-    m_isOver = false;
-    m_starNum = 3;
-    m_battleMoney = 0;
-    m_score = m_thresholds[2] * 10000;
-    gameWin();
+    if (m_won) return;
+    const UserInfo::StoryWin paid = paidWinOf(m_level, m_thresholds[2]);
+    m_starNum = paid.stars;
+    m_battleMoney = paid.coins;
+    m_score = paid.score;
+    // The purchase's credit recorded this win in the commit that settled its order.
+    concludeWin(false);
 }
 
 // --- revive --------------------------------------------------------------------------------------
@@ -164,13 +175,25 @@ void MainGameLayer::fullBloodCall() {
 
 void MainGameLayer::reviveLimits() {
     if (m_playModel != kModeStory) return;
+    // The count stops warning: the limit is no longer short (the warnings may come again).
     if (m_levelModel == kModelStep) {
+        if (m_stepLabel) {
+            m_stepLabel->stopAllActions();
+            m_stepLabel->setScale(1);
+            m_stepLabel->removeChildByTag(1);
+        }
+        m_stepWarned = false;
         const int left = m_stepLimit - (m_shotCount - 2);
         const int given = std::min(m_stepLimit, left + 10);
         m_shotCount = m_stepLimit - given + 2;
         showStepsLeft();
     } else if (m_levelModel == kModelTime) {
+        if (m_timeLabel) m_timeLabel->removeChildByTag(1);
         m_leftTime = std::min(m_timeLimit, m_leftTime + 20);
+        showTimeLeft();
+        // The clock stopped at the time-out: it runs again, or the level could be neither won nor lost.
+        unschedule("timeModelUpdate");
+        schedule([this](float dt) { timeModelUpdate(dt); }, "timeModelUpdate", 0.8f);
     }
 }
 
@@ -252,6 +275,7 @@ void MainGameLayer::openFallLayer(int type, int reviveKind) {
         return;
     }
     if (type == BubbleFallLayer::kTypeRevive) {
+        layer->setPaidWin(paidWinOf(m_level, m_thresholds[2]));
         eng::RefPtr<MainGameLayer> self(this);
         layer->setCallBack([self](eng::Ref* sender) { self->fallLayerReturn(sender); });
     }

@@ -23,7 +23,8 @@ eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
 eng::Sprite* skipButton() {
     auto* cache = eng::SpriteFrameCache::getInstance();
     if (!cache->getSpriteFrameByName("tiaoguo.png")) cache->addSpriteFramesWithFile("loginUI.plist");
-    return eng::Sprite::create("tiaoguo.png");
+    if (eng::Sprite* skip = eng::Sprite::createWithSpriteFrameName("tiaoguo.png")) return skip;
+    return eng::Sprite::create("tiaoguo.png");  // the placeholder, so the lesson can still be left
 }
 }  // namespace
 
@@ -162,6 +163,7 @@ void MainGameLayer::teachStep(int step) {
             break;
         case 901: {
             lessonPause(true);
+            m_teachStep = 902;  // its skip button ends it
             showLessonMask(15, 1, m_teachPoint, 509, 614);
             eng::Node* shield = makeAnimation(1, "dun", 0);
             shield->setPosition(convertToNodeSpace(m_teachPoint));
@@ -363,7 +365,9 @@ void MainGameLayer::lessonAfterShot() {
 }
 
 void MainGameLayer::boardStateTutorial() {
-    if (m_inTeach && m_teachStep == 303 && m_allRow == 3 && m_linkRow <= 2) teachStep(303);
+    // Only once the shot that made the board so has settled: the step pauses the battle, and a
+    // resolution paused half-way would keep the launcher (and the slot the step asks for) shut.
+    if (m_inTeach && m_teachStep == 303 && m_allRow == 3 && m_linkRow <= 2 && isReadyToShoot()) teachStep(303);
     if (m_teachStep == 802 && m_allRow <= 16 && m_diNode && !m_diNode->getChildByTag(kTagBlockLayer)) teachStep(803);
 }
 

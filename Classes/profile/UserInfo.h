@@ -215,6 +215,11 @@ public:
     // total, the level's best score and stars, the next level unlocked, the coins and the stamina
     // reward. Returns the stamina reward.
     int recordStoryWin(const StoryWin& win);
+    // A win as text and back, for a purchase that carries it (the paid win); false when malformed.
+    static std::string encodeStoryWin(const StoryWin& win);
+    static bool decodeStoryWin(const std::string& text, StoryWin& win);
+    // The last story level: a win there unlocks nothing more.
+    static constexpr int kLastStoryLevel = 100;
 
     // --- first-sight hints ----------------------------------------------------------------------
     // "TishiShown": the highest story level whose first-sight hint the player has closed.
@@ -288,8 +293,9 @@ public:
     // Starts a purchase of the product index (MyTool's product table) for the listener (the screen
     // that observes "BuySuccess"/"BuyFailed"). Refused (false) while another purchase is pending,
     // for a product nobody registered a credit for, and when the Java side cannot charge (the
-    // listener then hears "BuyFailed" at once).
-    bool startPurchase(int product, const void* listener);
+    // listener then hears "BuyFailed" at once). orderData is stored with the order for its credit
+    // (getPendingOrderData), so that what the purchase stands for survives a restart with it.
+    bool startPurchase(int product, const void* listener, const std::string& orderData = {});
     // The Java side's answer for an order (result 1 = paid). True when it credited.
     bool finishPurchase(const std::string& orderId, int result);
     // An answer without an order number: it is for the pending order, if any.
@@ -301,6 +307,8 @@ public:
     bool hasPendingPurchase();
     std::string getPendingOrderId();
     int getPendingProduct();
+    // What the pending order carries for its credit ("" when none or nothing pending).
+    std::string getPendingOrderData();
     // Screens forget their listener registration when they go (so a late success reaches nobody).
     void forgetPurchaseListener(const void* listener);
     // At every start, once the Java side is there: the device identifier ("macAdress") and the

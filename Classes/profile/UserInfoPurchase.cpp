@@ -20,6 +20,8 @@ constexpr const char* kPayIndex = "PAY_INDEX";
 constexpr const char* kPayMoney = "PAY_MONEY";
 constexpr const char* kPayCoin = "PAY_COIN";
 constexpr const char* kPayDate = "PAY_DATE";
+// What the purchase stands for beyond its product (a paid win carries the win), for its credit.
+constexpr const char* kPayData = "PAY_DATA";
 
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
 
@@ -31,6 +33,7 @@ std::map<int, UserInfo::PurchaseCredit>& credits() {
 void clearPendingKeys() {
     store().setStringForKey(kPayOrder, "");
     store().setIntegerForKey(kPayIndex, 0);
+    store().setStringForKey(kPayData, "");
 }
 
 }  // namespace
@@ -45,8 +48,9 @@ bool UserInfo::hasPurchaseCredit(int product) { return credits().count(product) 
 std::string UserInfo::getPendingOrderId() { return store().getStringForKey(kPayOrder, ""); }
 bool UserInfo::hasPendingPurchase() { return !getPendingOrderId().empty(); }
 int UserInfo::getPendingProduct() { return hasPendingPurchase() ? store().getIntegerForKey(kPayIndex, 0) : 0; }
+std::string UserInfo::getPendingOrderData() { return hasPendingPurchase() ? store().getStringForKey(kPayData, "") : ""; }
 
-bool UserInfo::startPurchase(int product, const void* listener) {
+bool UserInfo::startPurchase(int product, const void* listener, const std::string& orderData) {
     if (hasPendingPurchase()) {
         eng::logWarn("purchase: order %s is still pending; product %d refused", getPendingOrderId().c_str(), product);
         return false;
@@ -72,6 +76,7 @@ bool UserInfo::startPurchase(int product, const void* listener) {
     store().setFloatForKey(kPayMoney, m_payMoney);
     store().setFloatForKey(kPayCoin, m_payCoin);
     store().setStringForKey(kPayDate, m_payDate);
+    store().setStringForKey(kPayData, orderData);
     store().flush();  // stored before the Java side can take the money
     if (!MyTool::requestCharge(orderId, product)) {
         failPendingPurchase("the Java side cannot charge");

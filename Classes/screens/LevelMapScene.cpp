@@ -188,15 +188,17 @@ void LevelMapScene::placeLevels() {
         auto* marker = Sprite::createWithSpriteFrameName("guanka_weijiesuo.png");
         marker->setPosition(p.inContent());
         m_markers->addChild(marker, 1, n);
-        if (n < m_mapLevel) {
+        // The last level stays the newest one once won: it unlocks nothing after it.
+        const int stars = std::clamp(user->getLevelData(n).first, 0, 3);
+        const bool passed = n < m_mapLevel || stars > 0;
+        if (passed) {
             marker->setSpriteFrame("guanka_guoguan.png");
-            const int stars = std::clamp(user->getLevelData(n).first, 0, 3);
             auto* star = Sprite::createWithSpriteFrameName(format("sanxing_0%d.png", stars + 1));
             star->setPosition(marker->getPosition() + Vec2{-5, 45});
             m_markers->addChild(star, 1, n + kTagStarsBase);
         }
         if (n == m_currentLevel) {
-            if (n == m_mapLevel) marker->setSpriteFrame("guanka_weiguoguan.png");
+            if (n == m_mapLevel && !passed) marker->setSpriteFrame("guanka_weiguoguan.png");
             m_curPage = p.page;
             m_curMarker = BubbleAnimations::create(BubbleAnimations::kSkeleton, "ditu", BubbleAnimations::kLoop);
             m_curMarker->setPosition(p.onPage);

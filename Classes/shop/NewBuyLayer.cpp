@@ -141,13 +141,33 @@ void NewBuyLayer::buildPackContent() {
         content->addChild(bonus);
     }
     if (const GoodsInfo* item = GoodData::goodsInfo(m_itemId)) {
+        // The item the player was short of: its picture and quantity, its name, and its price.
         eng::Sprite* bubble = shopui::frameSprite("duihuakuang.png");
         bubble->setScale(0.75f);
         bubble->setPosition({150, -200});
         content->addChild(bubble);
-        auto* what = eng::TextLabel::create(eng::format("购买:%s x%d", item->name, item->perPurchase), "Helvetica-Bold", 18);
-        what->setPosition({150, -200});
-        content->addChild(what);
+        const eng::Size box = bubble->getContentSize();
+        eng::Sprite* icon = shopui::frameSprite(item->icon);
+        icon->setScale(0.8f);
+        icon->setPosition({box.width * 0.2f, box.height * 0.55f});
+        bubble->addChild(icon);
+        auto* count = eng::TextLabel::create(eng::format("x%d", item->perPurchase), "Helvetica-Bold", 22);
+        count->setColor(kNoticeColour);
+        count->setPosition({box.width * 0.2f + 36, box.height * 0.35f});
+        bubble->addChild(count);
+        auto* what = eng::TextLabel::create(eng::format("购买:%s", item->name), "Helvetica-Bold", 22);
+        what->setColor(kNoticeColour);
+        what->setPosition({box.width * 0.64f, box.height * 0.68f});
+        bubble->addChild(what);
+        eng::Sprite* money = shopui::frameSprite(item->diamonds ? "zuanshi_1.png" : "gold.png");
+        money->setScale(item->diamonds ? 0.8f : 0.55f);
+        money->setPosition({box.width * 0.5f, box.height * 0.38f});
+        bubble->addChild(money);
+        auto* price = eng::TextLabel::create(eng::format("%d", item->price), "Helvetica-Bold", 22);
+        price->setColor(kNoticeColour);
+        price->setAnchorPoint({0, 0.5f});
+        price->setPosition({box.width * 0.5f + 22, box.height * 0.38f});
+        bubble->addChild(price);
     }
     addBuyButton(eng::format(";%d", pack->yuan));
 }
@@ -195,8 +215,10 @@ void NewBuyLayer::addBuyButton(const std::string& priceText) {
     buy->setPosition({0, -250});
     m_panel->getChildByTag(1)->addChild(buy, 2, 2);
     if (!priceText.empty()) {
-        auto* yuan = eng::DigitLabel::create(priceText, "shuizi_02.png", 21, 24, '/');
-        yuan->setPosition({100, -250});
+        // In this atlas ';' is the yuan sign; under the button, clear of the item's speech bubble.
+        auto* yuan = eng::DigitLabel::create(priceText, "shuliang_shuzi.png", 20, 23, '0');
+        yuan->setScale(1.2f);
+        yuan->setPosition({0, -312});
         m_panel->getChildByTag(1)->addChild(yuan, 2);
     }
 }

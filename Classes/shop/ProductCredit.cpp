@@ -71,11 +71,27 @@ bool creditProduct(int code) {
     return true;
 }
 
+namespace {
+// Runs inside the settlement's batch, so the win and the cleared order are one commit; a restart
+// that finds the order paid records the win from the order alone.
+void creditPaidWin(UserInfo& profile, int) {
+    UserInfo::StoryWin win;
+    if (!UserInfo::decodeStoryWin(profile.getPendingOrderData(), win)) {
+        eng::logError("paid win: order %s carries no readable win (\"%s\"); nothing recorded",
+                      profile.getPendingOrderId().c_str(), profile.getPendingOrderData().c_str());
+        return;
+    }
+    profile.m_winHpReward = profile.recordStoryWin(win);
+    eng::log("paid win: level %d recorded with %d stars", win.level, win.stars);
+}
+}  // namespace
+
 void registerProductCredits() {
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16}) {
         if (UserInfo::hasPurchaseCredit(code)) continue;
         UserInfo::setPurchaseCredit(code, [](UserInfo&, int product) { creditProduct(product); });
     }
+    if (!UserInfo::hasPurchaseCredit(kPaidWinProduct)) UserInfo::setPurchaseCredit(kPaidWinProduct, creditPaidWin);
 }
 
 namespace {

@@ -15,6 +15,10 @@ struct ProductContents {
     int yuan = 0;
 };
 
+// The direct win a lost story battle sells: its order carries the win (UserInfo::encodeStoryWin),
+// and its credit records that win in the commit that settles the order.
+constexpr int kPaidWinProduct = 17;
+
 // Contents of the packs 1..10 and the sale packs 11, 12, 13 and 16; false for any other code.
 bool productContents(int productCode, ProductContents& out);
 // Credits the product (money, goods, unlocks raise-only, bought flag) in one flush and reports it.

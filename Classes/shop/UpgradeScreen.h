@@ -28,6 +28,7 @@ public:
 
     void setEnterLayer(int tag) { m_enterLayer = tag; }
     int level(int t) const { return t >= 0 && t < static_cast<int>(m_levels.size()) ? m_levels[t] : 0; }
+    int trackCount() const { return static_cast<int>(m_tracks.size()); }
     int getBuyGood() const { return m_buyGood; }
     // Price cells: coins for the next level of track t, and the full upgrade in diamonds. A cell that
     // is missing, not a number or negative refuses the upgrade (logged) rather than making it free.

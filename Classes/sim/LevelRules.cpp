@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/HCSVFile.h"
+#include "common/ParseXML.h"
 #include "engine/base/Log.h"
 
 namespace levels {
@@ -67,11 +68,45 @@ std::vector<Problem> levelProblems(int level, const Formation& f, const ModelRow
     const float* t = row.factors;
     if (!(t[0] > 0 && t[0] < t[1] && t[1] < t[2] && t[2] < t[3])) add(Rule::Model, "the four score factors must rise from above 0");
     for (auto [kind, count] : row.targets)
-        if (kind < 1 || kind > 6 || count < 1) add(Rule::Model, eng::format("colour target %d x %d", kind, count));
+        if (kind < 1 || kind > 6 || count < 1)
+            add(Rule::Model, eng::format("colour target %d x %d: a colour 1 to 6 and a count from 1", kind, count));
     const int keys = static_cast<int>(std::count(f.cells.begin(), f.cells.end(), kKeyCode));
     if (row.model == 0 && keys != 1) add(Rule::Key, eng::format("a key level needs one key, this board has %d", keys));
     if (row.model != 0 && keys != 0) add(Rule::Key, eng::format("only key levels hold a key, this board has %d", keys));
-    if (level <= 3 && row.model != 0) add(Rule::Model, "the lesson levels 1 to 3 are key levels");
+    if (level <= kLessonLevels && row.model != 0) add(Rule::Model, "the lesson levels 1 to 3 are key levels");
+    return out;
+}
+
+std::vector<Problem> storyLevelProblems(int level, const Formation& f, const ModelRow& row) {
+    std::vector<Problem> out;
+    for (auto& p : formationProblems(f, level > kLessonLevels))
+        if (!(level == kFieldLessonLevel && p.rule == Rule::Fields)) out.push_back(std::move(p));
+    for (auto& p : levelProblems(level, f, row)) out.push_back(std::move(p));
+    return out;
+}
+
+std::vector<Problem> chaseProblems(int level, const ModelRow& row, const HCSVFile& chaseTable) {
+    std::vector<Problem> out;
+    auto add = [&](std::string text) { out.push_back({Rule::Chase, std::move(text)}); };
+    int found = -1;
+    for (int r = 0; r < chaseTable.getRowNum() && found < 0; ++r)
+        if (HCSVFile::toInt(chaseTable.getData(r, 0)) == level) found = r;
+    if (found < 0) {
+        add(eng::format("a chase level needs its zombie schedule: no row for level %d in zoomModelColor.csv", level));
+        return out;
+    }
+    long road = 0;
+    for (int c = 2; c < chaseTable.getColsByRows(found); ++c) {
+        float part[2];
+        if (HCSVFile::toFloats(chaseTable.getData(found, c), part, 2) != 2 || part[0] < 1 || part[0] > 6 || part[1] < 0)
+            add(eng::format("chase part \"%s\" is not \"colour length\" with a colour 1 to 6", chaseTable.getData(found, c)));
+        else
+            road += static_cast<long>(part[1]);
+    }
+    if (chaseTable.getColsByRows(found) <= 2) add("the zombie schedule has no parts");
+    // Rounding the parts down may leave a few metres of road uncovered.
+    else if (road < static_cast<long>(row.limit * 0.98))
+        add(eng::format("the zombie schedule covers %ld of the road's %d", road, row.limit));
     return out;
 }
 
@@ -81,16 +116,43 @@ bool findModelRow(const HCSVFile& table, int level, ModelRow& out) {
         out = ModelRow();
         out.model = HCSVFile::toInt(table.getData(r, 0));
         out.limit = HCSVFile::toInt(table.getData(r, 2));
-        float t[4];
-        if (HCSVFile::toFloats(table.getData(r, 3), t, 4) == 4) std::copy(t, t + 4, out.factors);
+        float t[4] = {0, 0, 0, 0};
+        HCSVFile::toFloats(table.getData(r, 3), t, 4);
+        std::copy(t, t + 4, out.factors);
         for (int c = 4; c < table.getColsByRows(r); ++c) {
+            const char* cell = table.getData(r, c);
+            if (!*cell) continue;  // the battle skips empty target cells
             float kc[2];
-            if (HCSVFile::toFloats(table.getData(r, c), kc, 2) == 2)
-                out.targets.push_back({static_cast<int>(kc[0]), static_cast<int>(kc[1])});
+            if (HCSVFile::toFloats(cell, kc, 2) == 2) out.targets.push_back({static_cast<int>(kc[0]), static_cast<int>(kc[1])});
+            else out.targets.push_back({0, 0});
         }
         return true;
     }
     return false;
+}
+
+std::vector<Problem> storedFormationProblems(int formation) {
+    Formation f;
+    if (!ParseXML().parseCSVFromBubbleData(std::to_string(formation), f.cells, f.serve))
+        return {{Rule::Files, eng::format("no formation file %d.csv", formation)}};
+    return formationProblems(f, true);
+}
+
+std::vector<Problem> storedLevelProblems(int level) {
+    Formation f;
+    if (!ParseXML().parseCSVFromBubbleData(std::to_string(level), f.cells, f.serve))
+        return {{Rule::Files, eng::format("no formation file %d.csv", level)}};
+    HCSVFile table(nullptr, ",");
+    ModelRow row;
+    if (table.openFile("zoomModel.csv") != 1) return {{Rule::Files, "zoomModel.csv cannot be read"}};
+    if (!findModelRow(table, level, row)) return {{Rule::Files, eng::format("no row for level %d in zoomModel.csv", level)}};
+    auto out = storyLevelProblems(level, f, row);
+    if (row.model == kChaseModel) {
+        HCSVFile chase(nullptr, ",");
+        chase.openFile("zoomModelColor.csv");
+        for (auto& p : chaseProblems(level, row, chase)) out.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::string formationText(const Formation& f) {

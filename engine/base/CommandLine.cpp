@@ -23,7 +23,12 @@ CommandLine::Setter integerSetter(std::function<void(T)> store, Wide lo, Wide hi
         std::optional<Wide> n;
         if constexpr (std::is_signed_v<Wide>) n = CommandLine::toInteger(v);
         else n = CommandLine::toUnsigned(v);
-        if (!n) return "'" + std::string(v) + "' is not a whole number";
+        if (!n) {
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
+            std::string r = "'";
+            r.append(v).append("' is not a whole number");
+            return r;
+        }
         if (*n < lo || *n > hi) return outOfRange(v, static_cast<long double>(lo), static_cast<long double>(hi));
         store(static_cast<T>(*n));
         return {};
@@ -110,7 +115,9 @@ CommandLine& CommandLine::choice(const std::string& name, const std::string& hel
                 target = w;
                 return {};
             }
-        return "'" + std::string(v) + "' is not one of " + metavar;
+        std::string r = "'";
+        r.append(v).append("' is not one of ").append(metavar);
+        return r;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -151,7 +152,7 @@ bool GLRenderer::ensurePrograms() {
     return true;
 }
 
-void GLRenderer::startFrame(Color4F clear) {
+void GLRenderer::startFrame(Color4F clear, const Rect* region) {
     if (!ensurePrograms()) return;
     if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
     float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
@@ -163,24 +164,54 @@ void GLRenderer::startFrame(Color4F clear) {
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    // Bars around the letterboxed design are black; the design area gets the scene's clear colour.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableW_, drawableH_);
-    glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    regional_ = region != nullptr;
+    if (regional_) {
+        // Only the region is drawn again; the rest of the target keeps the last frame.
+        scissorPixels(*region, region_);
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        setScissor(nullptr);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        // Bars around the letterboxed design are black; the design area gets the scene's clear colour.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableW_, drawableH_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_BLEND);
     blending_ = 1;
     drewThisFrame_ = false;
 }
 
+float GLRenderer::pixelSize() const { return designSize_.width / static_cast<float>(viewport_[2]); }
+
+void GLRenderer::setScissor(const int* px) {
+    if (!px && !regional_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int r[4] = {region_[0], region_[1], region_[2], region_[3]};
+    if (px && regional_) {
+        const int x0 = std::max(px[0], r[0]), y0 = std::max(px[1], r[1]);
+        const int x1 = std::min(px[0] + px[2], r[0] + r[2]), y1 = std::min(px[1] + px[3], r[1] + r[3]);
+        r[0] = x0, r[1] = y0, r[2] = std::max(0, x1 - x0), r[3] = std::max(0, y1 - y0);
+    } else if (px) {
+        r[0] = px[0], r[1] = px[1], r[2] = px[2], r[3] = px[3];
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r[0], r[1], r[2], r[3]);
+}
+
 void GLRenderer::finishFrame() {
+    regional_ = false;
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -247,11 +278,10 @@ void GLRenderer::submit(const Batch& b) {
     Color4F fill;
     if (clearsTheDesign(b, fill)) {
         drewThisFrame_ = true;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        setScissor(viewport_);
         glClearColor(fill.r, fill.g, fill.b, fill.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        setScissor(nullptr);
         return;
     }
     drewThisFrame_ = true;
@@ -298,14 +328,10 @@ void GLRenderer::scissorPixels(const Rect& r, int out[4]) const {
 }
 
 void GLRenderer::applyScissor(bool enabled, const Rect& world) {
-    if (!enabled) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
+    if (!enabled) return setScissor(nullptr);
     int px[4];
     scissorPixels(world, px);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(px[0], px[1], px[2], px[3]);
+    setScissor(px);
 }
 
 void GLRenderer::beginStencilMask(int level) {
@@ -379,6 +405,7 @@ bool GLRenderer::saveScreenshot(const std::string& path) {
 void GLRenderer::forgetGLObjects() {
     normal_ = Program();
     alphaTest_ = Program();
+    solid_ = Program();
     programsTried_ = programsOk_ = false;
     whiteTexture_ = vbo_ = ibo_ = 0;
     // Texture names die with the context; nothing may delete them later.
@@ -394,6 +421,7 @@ void GLRenderer::releaseGL() {
     if (programsOk_) {
         glDeleteProgram(normal_.id);
         glDeleteProgram(alphaTest_.id);
+        glDeleteProgram(solid_.id);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
         glDeleteTextures(1, &whiteTexture_);

@@ -34,7 +34,8 @@ public:
     bool isReady();
 
 protected:
-    void startFrame(Color4F clear) override;
+    void startFrame(Color4F clear, const Rect* region) override;
+    float pixelSize() const override;
     void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
@@ -51,6 +52,9 @@ private:
     void forgetGLObjects();
     unsigned textureFor(Texture2D* texture);
     void scissorPixels(const Rect& world, int out[4]) const;
+    // Scissoring to the pixels given, within the region of a partial frame; without a region and
+    // without pixels, off.
+    void setScissor(const int* px);
 
     // A first batch that is one opaque rectangle of one colour over the whole design becomes the
     // clear: the same picture without shading every pixel.
@@ -59,6 +63,8 @@ private:
 
     Program normal_, alphaTest_, solid_;
     bool drewThisFrame_ = false;
+    bool regional_ = false;  // a partial frame: nothing is drawn outside region_
+    int region_[4] = {};
     int blending_ = -1;  // unknown
     bool programsTried_ = false, programsOk_ = false;
     bool reportedGLError_ = false;

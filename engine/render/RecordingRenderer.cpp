@@ -4,12 +4,19 @@
 
 namespace eng {
 
-void RecordingRenderer::startFrame(Color4F clear) {
-    calls_.clear();
-    events_.clear();
+void RecordingRenderer::startFrame(Color4F clear, const Rect* region) {
+    if (!inFrame_ || !region) {
+        calls_.clear();
+        events_.clear();
+        regions_.clear();
+        ++frames_;
+        inFrame_ = true;
+    }
+    if (region) regions_.push_back(*region);
     clear_ = clear;
-    ++frames_;
 }
+
+void RecordingRenderer::finishFrame() { inFrame_ = false; }
 
 std::vector<const RecordingRenderer::Call*> RecordingRenderer::colorCalls() const {
     std::vector<const Call*> out;

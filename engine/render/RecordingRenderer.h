@@ -29,9 +29,12 @@ public:
     const std::vector<std::string>& events() const { return events_; }
     Color4F clearColor() const { return clear_; }
     int frames() const { return frames_; }
+    // The regions of the last frame when it was drawn in part (its calls hold every region's), else empty.
+    const std::vector<Rect>& regions() const { return regions_; }
 
 protected:
-    void startFrame(Color4F clear) override;
+    void startFrame(Color4F clear, const Rect* region) override;
+    void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
     void beginStencilMask(int level) override;
@@ -40,8 +43,10 @@ protected:
 private:
     std::vector<Call> calls_;
     std::vector<std::string> events_;
+    std::vector<Rect> regions_;
     Color4F clear_;
     int frames_ = 0;
+    bool inFrame_ = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -38,15 +39,35 @@ double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& r) {
     return std::fabs(twice) * 0.5;
 }
 
+double batchArea(const Batch& b, const Rect& visible) {
+    double area = 0;
+    const auto& v = b.vertices;
+    for (size_t i = 0; i + 2 < b.indices.size(); i += 3)
+        area += clippedTriangleArea(v[b.indices[i]].pos, v[b.indices[i + 1]].pos, v[b.indices[i + 2]].pos, visible);
+    return area;
+}
+
 bool sameRect(const Rect& a, const Rect& b) {
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width && a.size.height == b.size.height;
 }
+
+bool sameColour(const Color4F& a, const Color4F& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
     float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
+
+bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+
+Rect screenRect() {
+    const Size win = Director::getInstance()->getWinSize();
+    return {0, 0, win.width, win.height};
+}
+
+// Above this share of the screen a partial frame costs about what a whole one does.
+constexpr double kWholeFrameShare = 0.75;
 }  // namespace
 
 void Renderer::setSkipUnchangedFrames(bool on) {
@@ -55,11 +76,16 @@ void Renderer::setSkipUnchangedFrames(bool on) {
     lastDrawnSteps_.clear();
 }
 
+void Renderer::setPartialRedraw(bool targetKeepsLastFrame) {
+    partial_ = targetKeepsLastFrame;
+    forceNext_ = true;
+}
+
 void Renderer::beginFrame(Color4F clear) {
     clear_ = clear;
     steps_.clear();
     frameFill_ = 0;
-    if (!skipUnchanged_) startFrame(clear);
+    if (!skipUnchanged_) startFrame(clear, nullptr);
     hasPending_ = false;
     pending_.vertices.clear();
     pending_.indices.clear();
@@ -81,21 +107,61 @@ void Renderer::endFrame() {
     }
     lastFrameDrawCalls_ = drawCalls_;
     lastFrameFill_ = frameFill_;
+    lastFrameDrawnFill_ = 0;
+    lastRegions_.clear();
     if (!skipUnchanged_) {
         finishFrame();
         lastFrameDrawn_ = true;
+        lastFrameDrawnFill_ = frameFill_;
         return;
     }
-    const bool same = !forceNext_ && steps_ == lastDrawnSteps_ && clear_.r == lastDrawnClear_.r &&
-                      clear_.g == lastDrawnClear_.g && clear_.b == lastDrawnClear_.b && clear_.a == lastDrawnClear_.a;
+    const bool same = !forceNext_ && steps_ == lastDrawnSteps_ && sameColour(clear_, lastDrawnClear_);
     lastFrameDrawn_ = !same;
     if (same) return;
+    drawKeptFrame();
     forceNext_ = false;
-    startFrame(clear_);
-    for (const Step& step : steps_) replay(step);
-    finishFrame();
     lastDrawnClear_ = clear_;
     std::swap(lastDrawnSteps_, steps_);
+}
+
+void Renderer::drawKeptFrame() {
+    const Rect screen = screenRect();
+    FrameDamage damage;
+    damage.everything = !partial_ || forceNext_ || !sameColour(clear_, lastDrawnClear_);
+    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen);
+    if (damage.everything || damage.area() > kWholeFrameShare * screen.size.width * screen.size.height) {
+        startFrame(clear_, nullptr);
+        for (const Step& step : steps_) replay(step);
+        finishFrame();
+        lastFrameDrawnFill_ = frameFill_;
+        return;
+    }
+    // Each region gets the whole frame again, less the batches that cannot reach it.
+    const float margin = 2 * pixelSize();
+    for (const Rect& region : damage.rects) {
+        startFrame(clear_, &region);
+        const Rect reach(region.getMinX() - margin, region.getMinY() - margin, region.size.width + 2 * margin,
+                         region.size.height + 2 * margin);
+        for (const Step& step : steps_) {
+            if (step.kind == Step::Kind::Submit) {
+                const Rect inside = intersect(step.bounds, reach);
+                if (isEmpty(inside)) continue;
+                if (!step.batch.clip.writingStencil) lastFrameDrawnFill_ += batchArea(step.batch, inside);
+            }
+            replay(step);
+        }
+    }
+    finishFrame();
+    lastRegions_ = damage.rects;
+}
+
+bool Renderer::Step::sameState(const Step& o) const {
+    const Batch &a = batch, &b = o.batch;
+    const ClipState &ca = a.clip, &cb = b.clip;
+    bool sameClip = ca.scissor == cb.scissor && ca.stencilDepth == cb.stencilDepth &&
+                    ca.writingStencil == cb.writingStencil && ca.alphaThreshold == cb.alphaThreshold &&
+                    (!ca.scissor || sameRect(ca.scissorRect, cb.scissorRect));
+    return kind == o.kind && a.texture == b.texture && textureStamp == o.textureStamp && a.blend == b.blend && sameClip;
 }
 
 bool Renderer::Step::operator==(const Step& o) const {
@@ -103,12 +169,7 @@ bool Renderer::Step::operator==(const Step& o) const {
     switch (kind) {
         case Kind::Submit: {
             const Batch &a = batch, &b = o.batch;
-            const ClipState &ca = a.clip, &cb = b.clip;
-            bool sameClip = ca.scissor == cb.scissor && ca.stencilDepth == cb.stencilDepth &&
-                            ca.writingStencil == cb.writingStencil && ca.alphaThreshold == cb.alphaThreshold &&
-                            (!ca.scissor || sameRect(ca.scissorRect, cb.scissorRect));
-            return a.texture == b.texture && textureStamp == o.textureStamp && a.blend == b.blend && sameClip &&
-                   a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+            return sameState(o) && a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
                    std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
         }
         case Kind::Scissor: return enabled == o.enabled && (!enabled || sameRect(rect, o.rect));
@@ -126,15 +187,10 @@ bool Renderer::Step::operator==(const Step& o) const {
 }
 
 void Renderer::doSubmit(const Batch& batch) {
-    if (!batch.clip.writingStencil) {
-        // Fill: the area of every triangle inside the screen (and the scissor), in design points.
-        const Size win = Director::getInstance()->getWinSize();
-        Rect visible(0, 0, win.width, win.height);
-        if (batch.clip.scissor) visible = intersect(visible, batch.clip.scissorRect);
-        const auto& v = batch.vertices;
-        for (size_t i = 0; i + 2 < batch.indices.size(); i += 3)
-            frameFill_ += clippedTriangleArea(v[batch.indices[i]].pos, v[batch.indices[i + 1]].pos, v[batch.indices[i + 2]].pos, visible);
-    }
+    // Fill: the area of every triangle inside the screen (and the scissor), in design points.
+    Rect visible = screenRect();
+    if (batch.clip.scissor) visible = intersect(visible, batch.clip.scissorRect);
+    if (!batch.clip.writingStencil) frameFill_ += batchArea(batch, visible);
     if (!skipUnchanged_) {
         submit(batch);
         return;
@@ -143,6 +199,9 @@ void Renderer::doSubmit(const Batch& batch) {
     s.kind = Step::Kind::Submit;
     s.batch = batch;
     s.textureStamp = batch.texture ? batch.texture->contentStamp() : 0;
+    Rect box = {batch.vertices[0].pos, Size()};
+    for (const Vertex& v : batch.vertices) box = box.unionWith({v.pos, Size()});
+    s.bounds = intersect(box, visible);
     steps_.push_back(std::move(s));
 }
 

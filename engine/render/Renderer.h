@@ -71,11 +71,22 @@ public:
     void setSkipUnchangedFrames(bool on);
     // The next frame reaches the back-end whatever it holds (a window exposed or resized).
     void forceNextFrame() { forceNext_ = true; }
+    // Partial redraws (with idle frames on): the target still shows the last drawn frame when the next
+    // one starts (the host knows: a pixel buffer, or a window whose swap preserves its contents). A
+    // changed frame then redraws only the rectangles where it differs from the last drawn one (see
+    // FrameDamage), each clipped by the scissor; the first frame, a forced one and one that differs
+    // almost everywhere are drawn whole.
+    void setPartialRedraw(bool targetKeepsLastFrame);
     // Whether the last ended frame reached the back-end.
     bool lastFrameDrawn() const { return lastFrameDrawn_; }
+    // The rectangles it redrew (world design points), empty when it was drawn whole or not at all.
+    const std::vector<Rect>& lastFrameRegions() const { return lastRegions_; }
     // Area covered by the colour triangles of the last ended frame, in design points (overdraw
     // counts every layer), whether or not it was drawn: the fill cost of that frame.
     double pointsFilledLastFrame() const { return lastFrameFill_; }
+    // The part of that area that reached the back-end: none for a skipped frame, what lies inside
+    // the redrawn rectangles for a partial one.
+    double pointsDrawnLastFrame() const { return lastFrameDrawnFill_; }
 
     // Appends indexed triangles (indices refer to v[0..n)). Merged with the previous triangles when the
     // texture, blend function and clip state are the same.
@@ -103,15 +114,35 @@ public:
 
     static constexpr int kMaxStencilDepth = 8;
 
-protected:
     struct StencilLevel {
         float alphaThreshold = 1;
         bool inverted = false;
         bool committed = false;
     };
+    // A back-end step of a kept frame.
+    struct Step {
+        enum class Kind { Submit, Scissor, StencilMask, StencilTest } kind = Kind::Submit;
+        Batch batch;
+        uint64_t textureStamp = 0;
+        Rect bounds;  // Submit: where its triangles can draw (inside the screen and the scissor)
+        bool enabled = false;
+        Rect rect;
+        int level = 0;
+        std::vector<StencilLevel> levels;
+        // Everything but the triangles: the same texture, pixels, blend and clip.
+        bool sameState(const Step& o) const;
+        bool operator==(const Step& o) const;
+    };
+
+protected:
     // Back-end hooks. startFrame() clears, finishFrame() ends what startFrame() began; submit()
     // receives every finished batch; the state hooks run after the pending batch was submitted.
-    virtual void startFrame(Color4F clear) {}
+    // A partial frame calls startFrame once for each region (world design points) and replays the
+    // frame's steps into it: until the next startFrame or finishFrame nothing may change outside it.
+    virtual void startFrame(Color4F clear, const Rect* region) {}
+    // Design points a target pixel spans (0: exact): a region grows to whole pixels, so the batches
+    // replayed into it are those within a pixel of it.
+    virtual float pixelSize() const { return 0; }
     virtual void finishFrame() {}
     virtual void submit(const Batch& batch) = 0;
     virtual void applyScissor(bool enabled, const Rect& world) {}
@@ -123,23 +154,14 @@ protected:
     void flush();
     ClipState clipState() const;
 
-    // A back-end step of a kept frame.
-    struct Step {
-        enum class Kind { Submit, Scissor, StencilMask, StencilTest } kind = Kind::Submit;
-        Batch batch;
-        uint64_t textureStamp = 0;
-        bool enabled = false;
-        Rect rect;
-        int level = 0;
-        std::vector<StencilLevel> levels;
-        bool operator==(const Step& o) const;
-    };
     // Either hands the step to the back-end now or keeps it for the end of the frame.
     void doSubmit(const Batch& batch);
     void doScissor(bool enabled, const Rect& world);
     void doStencilMask(int level);
     void doStencilTest(const std::vector<StencilLevel>& levels);
     void replay(const Step& step);
+    // Sends the kept frame to the back-end, whole or in the regions where it differs from the last.
+    void drawKeptFrame();
 
     Batch pending_;
     bool hasPending_ = false;
@@ -149,10 +171,11 @@ protected:
     int lastFrameDrawCalls_ = 0;
     int ignoredStencils_ = 0;  // pushes beyond kMaxStencilDepth: drawn unclipped, never crash
 
-    bool skipUnchanged_ = false, forceNext_ = true, lastFrameDrawn_ = false;
+    bool skipUnchanged_ = false, forceNext_ = true, lastFrameDrawn_ = false, partial_ = false;
+    std::vector<Rect> lastRegions_;
     Color4F clear_, lastDrawnClear_;
     std::vector<Step> steps_, lastDrawnSteps_;
-    double frameFill_ = 0, lastFrameFill_ = 0;
+    double frameFill_ = 0, lastFrameFill_ = 0, lastFrameDrawnFill_ = 0;
 };
 
 }  // namespace eng

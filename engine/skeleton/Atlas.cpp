@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/AssetCache.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 
@@ -139,6 +140,10 @@ std::shared_ptr<const Atlas> Atlas::load(const std::string& file) {
                                if (!parsed) return nullptr;
                                auto atlas = std::make_shared<Atlas>(*parsed);
                                atlas->path_ = full;
+                               const std::string dir = directoryOf(full);
+                               for (AtlasPage& page : atlas->pages_)
+                                   if (!dir.empty() && FileUtils::getInstance()->isFileExist(dir + page.file))
+                                       page.texture = dir + page.file;
                                return atlas;
                            });
 }

@@ -11,6 +11,9 @@ namespace eng {
 
 struct AtlasPage {
     std::string file;
+    // What to load: the picture next to the atlas when it is there, else `file` along the search
+    // paths. Decided once when the atlas file is loaded, so a new skeleton touches no file.
+    std::string texture;
     int width = 0, height = 0;  // 0 when not given in the atlas
 };
 

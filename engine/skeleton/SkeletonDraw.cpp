@@ -1,6 +1,5 @@
 // Drawing of a skeleton's region attachments (the renderer side of SkeletonAnimation).
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -16,12 +15,8 @@ void SkeletonAnimation::loadPageTextures() {
     pageTextures_.clear();
     if (!atlas_) return;
     auto* cache = TextureCache::getInstance();
-    std::string dir = directoryOf(atlas_->path());
     for (const AtlasPage& page : atlas_->pages()) {
-        // Pages live next to their atlas; the search paths are the fallback.
-        std::string nextToAtlas = dir.empty() ? std::string() : dir + page.file;
-        Texture2D* t = nullptr;
-        if (!nextToAtlas.empty() && FileUtils::getInstance()->isFileExist(nextToAtlas)) t = cache->addImage(nextToAtlas);
+        Texture2D* t = page.texture.empty() ? nullptr : cache->addImage(page.texture);
         if (!t) t = cache->addImage(page.file);
         if (!t) t = cache->getPlaceholder();  // visible, and addImage logged the name
         pageTextures_.emplace_back(t);

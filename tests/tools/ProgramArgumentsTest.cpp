@@ -31,6 +31,7 @@ Outcome run(const std::string& program, const std::string& args) {
 
 const std::string kBubble = std::string(BUBBLE_TEST_BINARY_DIR) + "/bubble";
 const std::string kSim = std::string(BUBBLE_TEST_BINARY_DIR) + "/tools/sim/bubble_sim";
+const std::string kCheck = std::string(BUBBLE_TEST_BINARY_DIR) + "/tools/level_check/level_check";
 
 }  // namespace
 
@@ -48,6 +49,8 @@ TEST(ProgramArgumentsTest, BadCommandLinesGiveStatusTwoAndTheUsage) {
         {kSim, "--bot -1"},              {kSim, "--mode foo"},            {kSim, "--angles nan"},
         {kSim, "--angles 80,inf"},       {kSim, "--touches 300:x"},       {kSim, "--formation 0"},
         {kSim, "--formation /no/such/dir/12.csv"},                        {kSim, "--data-dir /dev/null"},
+        {kCheck, ""},                    {kCheck, "--levels 5-2"},        {kCheck, "--levels 0"},
+        {kCheck, "--formations 12x"},    {kCheck, "--assets /no/such/dir --levels 4"},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.program, c.args);
@@ -57,5 +60,5 @@ TEST(ProgramArgumentsTest, BadCommandLinesGiveStatusTwoAndTheUsage) {
 }
 
 TEST(ProgramArgumentsTest, HelpIsStatusZero) {
-    for (const std::string& program : {kBubble, kSim}) EXPECT_EQ(run(program, "--help").status, 0) << program;
+    for (const std::string& program : {kBubble, kSim, kCheck}) EXPECT_EQ(run(program, "--help").status, 0) << program;
 }

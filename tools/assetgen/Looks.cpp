@@ -137,7 +137,8 @@ void lookButton(Canvas& c, const PictureEntry& e, Text& text) {
     }
     if (!caption.empty()) {
         TextStyle st = captionStyle(l, static_cast<int>(h * 0.42f), "#ffffff", "#000000a0");
-        float left = glyph != "none" ? gx * 2 - 4 : 0;
+        // textleft keeps room on the left for what the game lays over the button (a countdown).
+        float left = glyph != "none" ? gx * 2 - 4 : l.getFloat("textleft", 0);
         text.drawCentred(c, caption, (left + w) / 2, h / 2 - 1, st, w - left - 10);
     }
 }

@@ -2,11 +2,16 @@
 // The level being edited: its formation and model row, with the edits a designer makes on the board
 // (paint and erase cells, add or remove rows at the top, change the model fields) and their undo
 // and redo. Knows nothing of the screen.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/LevelRules.h"
 
 namespace editor {
+
+// The side fields of the level's model row.
+enum class Field { Model, Limit, Factors, Targets };
 
 struct Level {
     int number = 1;
@@ -34,6 +39,18 @@ public:
     void setFactors(const float factors[4]);
     void setTargets(std::vector<std::pair<int, int>> targets);
 
+    // A side field as the panel shows it and the designer types it: the model "1", the limit "30",
+    // the score factors "0.4 0.6 1 1.2", the colour targets "3 12, 4 10" (colour and count, empty
+    // for none).
+    std::string fieldText(Field field) const;
+    // Takes what was typed into a field as one edit. Returns why it was refused (nothing changes
+    // then), empty when taken. Only the form is checked here; the level rules judge the values.
+    std::string setField(Field field, std::string_view text);
+
+    // The edits between the two (a stroke of the mouse across the board) undo as one.
+    void beginStroke() { stroke_ = Stroke::Open; }
+    void endStroke() { stroke_ = Stroke::None; }
+
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     void undo();
@@ -54,6 +71,7 @@ private:
 
     Level level_, saved_;
     std::vector<Level> undo_, redo_;
+    enum class Stroke { None, Open, Recorded } stroke_ = Stroke::None;
 };
 
 }  // namespace editor

@@ -8,6 +8,7 @@
 #include "EditorModel.h"
 #include "LevelFiles.h"
 #include "ProofRunner.h"
+#include "SidePanel.h"
 #include "battle/BattleLaunch.h"
 #include "battle/BoardGrid.h"
 #include "battle/CellCodes.h"
@@ -33,8 +34,15 @@ const int kPalette[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -6, -7, -8, -9, -10,
 const char* kModelNames[] = {"钥匙", "步数", "时间", "追逐"};
 
 constexpr float kBoardScale = 0.72f;
-constexpr int kVisibleRows = 14;
+constexpr int kVisibleRows = 13;
 constexpr float kBoardLeft = 6;
+constexpr float kPaletteTop = 124;  // centre of the palette's first row
+constexpr float kProofBarY = 158;
+constexpr float kBoardTopGap = 84;  // the status and title lines above the board
+constexpr float kBoardHeight = static_cast<float>(grid::kTopMargin + kVisibleRows * grid::ROW_HEIGHT);
+
+// The board node's origin in a window of height h.
+Vec2 boardOrigin(float h) { return {kBoardLeft, h - kBoardTopGap - kBoardHeight * kBoardScale}; }
 
 // What the program keeps while the editor's scene comes and goes (Play replaces it with a battle).
 struct Session {
@@ -45,6 +53,7 @@ struct Session {
     int firstRow = 0;      // top row shown (even, so odd rows keep their shift)
     int selected = 1;
     std::string status;
+    Level proven;  // the level as the running or last proof plays it
 };
 
 Session& session() {
@@ -91,23 +100,41 @@ public:
         return l;
     }
 
-    bool onTouchBegan(eng::Touch* t) override { return paintAt(t->getLocation()); }
+    bool onTouchBegan(eng::Touch* t) override {
+        if (panel_->tapAt(t->getLocation())) return true;
+        model().beginStroke();
+        if (paintAt(t->getLocation())) return true;
+        model().endStroke();  // not on the board: no stroke follows
+        return false;
+    }
     void onTouchMoved(eng::Touch* t) override { paintAt(t->getLocation()); }
-    void update(float) override { showProof(); }
+    void onTouchEnded(eng::Touch*) override { model().endStroke(); }
+    void onTouchCancelled(eng::Touch*) override { model().endStroke(); }
+    void update(float) override {
+        showProof();
+        // The status line says "proving" only while the proof runs.
+        const bool proving = session().proof.running();
+        if (wasProving_ && !proving) refresh();
+        wasProving_ = proving;
+    }
+    void onExit() override {
+        // Nothing typed is lost when the scene goes, and no field keeps the keyboard.
+        panel_->commit();
+        eng::Layer::onExit();
+    }
 
 private:
     EditorModel& model() { return *session().model; }
     float winH() const { return eng::Director::getInstance()->getWinSize().height; }
-    float boardHeight() const { return static_cast<float>(grid::kTopMargin + kVisibleRows * grid::ROW_HEIGHT); }
+    float boardHeight() const { return kBoardHeight; }
 
     void build() {
         const float h = winH();
         addChild(eng::ColorLayer::create({28, 30, 44, 255}), -10);
         board_ = eng::Node::create();
         board_->setScale(kBoardScale);
-        board_->setPosition(kBoardLeft, h - 84 - boardHeight() * kBoardScale);
+        board_->setPosition(boardOrigin(h));
         addChild(board_);
-        // Two lines at most: the proof's verdicts of both bots.
         status_ = eng::TextLabel::create("", "Arial", 17, {620, 0});
         status_->setColor({255, 220, 120});
         status_->setAnchorPoint({0, 1});
@@ -119,6 +146,19 @@ private:
         addChild(title_);
         proofBar_ = eng::DrawNode::create();
         addChild(proofBar_);
+        // Three lines: each bot's verdict, then the first loss.
+        proofText_ = eng::TextLabel::create("", "Arial", 16, {620, 0});
+        proofText_->setColor({190, 230, 190});
+        proofText_->setAnchorPoint({0, 1});
+        proofText_->setPosition(10, 234);
+        addChild(proofText_);
+        panel_ = SidePanel::create([this](Field field, const std::string& typed) {
+            const std::string why = model().setField(field, typed);
+            if (!why.empty()) session().status = "没有改：" + why;
+            refresh();
+            return why;
+        });
+        addChild(panel_);
         buildPalette();
         buildButtons();
         setTouchEnabled(true);
@@ -132,7 +172,7 @@ private:
         const int perRow = 12;
         for (int i = 0; i < static_cast<int>(std::size(kPalette)); ++i) {
             const int code = kPalette[i];
-            Vec2 at{32.f + (i % perRow) * 50.f, 150.f - (i / perRow) * 56.f};
+            Vec2 at{32.f + (i % perRow) * 50.f, kPaletteTop - (i / perRow) * 56.f};
             eng::Node* look = cellSprite(code);
             if (!look) look = text("擦", 26, {250, 120, 120});
             look->setScale(code ? 0.7f : 1.f);
@@ -151,7 +191,11 @@ private:
     }
 
     void button(const std::string& caption, Vec2 at, std::function<void()> action) {
-        auto* item = eng::MenuItemLabel::create(text(caption, 24), [action](eng::Ref*) { action(); });
+        // A button first takes what is being typed, so that it acts on the level as shown.
+        auto* item = eng::MenuItemLabel::create(text(caption, 24), [this, action](eng::Ref*) {
+            panel_->commit();
+            action();
+        });
         item->setPosition(at);
         auto* menu = eng::Menu::create();
         menu->setPosition(0, 0);
@@ -167,9 +211,6 @@ private:
         button("重做", next(), [this] { model().redo(); refresh(); });
         button("加一行", next(), [this] { model().addRowAtTop(); refresh(); });
         button("删一行", next(), [this] { model().removeRowAtTop(); refresh(); });
-        button("模式", next(), [this] { model().setModel((model().level().row.model + 1) % 4); refresh(); });
-        button("限制+5", next(), [this] { model().setLimit(model().level().row.limit + 5); refresh(); });
-        button("限制-5", next(), [this] { model().setLimit(model().level().row.limit - 5); refresh(); });
         button("上移", next(), [this] { scroll(-2); });
         button("下移", next(), [this] { scroll(2); });
         button("试玩", next(), [this] { play(); });
@@ -214,17 +255,18 @@ private:
                 }
             }
         }
-        title_->setString(eng::format("第 %d 关 · %s · 限制 %d · %d 行%s", l.number, kModelNames[std::clamp(l.row.model, 0, 3)],
-                                      l.row.limit, model().rows(), model().modified() ? " · 未保存" : ""));
-        const auto problems = model().problems();
-        if (s.status.empty()) status_->setString(problems.empty() ? "可以保存" : "不能保存：" + problems.front().text);
+        title_->setString(eng::format("第 %d 关 · %s · %d 行%s", l.number, kModelNames[std::clamp(l.row.model, 0, 3)],
+                                      model().rows(), model().modified() ? " · 未保存" : ""));
+        panel_->show(model());
+        const auto refused = whySaveRefused(l, s.paths.assetsDir);
+        if (s.status.empty()) status_->setString(refused.empty() ? "可以保存" : "不能保存：" + refused.front());
         else status_->setString(s.status);
         s.status.clear();
         // The palette's choice.
         marker_->clear();
         for (int i = 0; i < static_cast<int>(std::size(kPalette)); ++i)
             if (kPalette[i] == s.selected) {
-                Vec2 at{32.f + (i % 12) * 50.f, 150.f - (i / 12) * 56.f};
+                Vec2 at{32.f + (i % 12) * 50.f, kPaletteTop - (i / 12) * 56.f};
                 marker_->drawDot(at, 26, {1, 0.85f, 0.3f, 0.8f});
             }
     }
@@ -271,28 +313,37 @@ private:
             s.status = "草稿写不进临时目录";
         } else {
             s.proof.start(s.paths.simProgram, s.draftDir, model().level().number, kProofSeeds);
+            s.proven = model().level();
             s.status = "验证中……";
+            lastShownProof_ = -1;
         }
         refresh();
     }
 
     void showProof() {
-        const Proof p = session().proof.snapshot();
+        const Session& s = session();
+        const Proof p = s.proof.snapshot();
         proofBar_->clear();
         if (p.full.seeds == 0) return;
-        const float y = 215, w = 500;
+        const float w = 500;
         const int done = p.full.done + p.human.done, all = p.full.seeds + p.human.seeds;
-        proofBar_->drawRect({10, y}, {10 + w, y + 14}, {1, 1, 1, 0.15f});
-        proofBar_->drawRect({10, y}, {10 + w * done / all, y + 14}, {0.4f, 0.85f, 0.45f, 1});
-        if (done == lastShownProof_) return;
-        lastShownProof_ = done;
-        auto line = [](const char* who, const ProofResult& r) {
-            return eng::format("%s %d/%d 局胜 %d（%.0f%%）%.1f 星 %.1f 发", who, r.done, r.seeds, r.won, r.winRate() * 100,
-                               r.meanStars(), r.meanShots());
+        proofBar_->drawRect({10, kProofBarY}, {10 + w, kProofBarY + 12}, {1, 1, 1, 0.15f});
+        proofBar_->drawRect({10, kProofBarY}, {10 + w * done / all, kProofBarY + 12}, {0.4f, 0.85f, 0.45f, 1});
+        // The verdict belongs to the level as it was when the proof started.
+        const bool stale = !(model().level() == s.proven);
+        const int shown = done * 2 + stale;
+        if (shown == lastShownProof_) return;
+        lastShownProof_ = shown;
+        auto line = [](const std::string& who, const ProofResult& r) {
+            return eng::format("%s：%d/%d 局，胜 %d 局（%.0f%%），胜局平均 %.1f 星、%.1f 发", who.c_str(), r.done, r.seeds, r.won,
+                               r.winRate() * 100, r.meanStars(), r.meanShots());
         };
-        std::string text = line("满级机器人", p.full) + "；" + line("玩家机器人", p.human);
-        if (!p.full.losses.empty()) text += "；" + p.full.losses.front();
-        status_->setString(text);
+        std::string text = line("满级机器人", p.full) + "\n" +
+                           line(eng::format("玩家机器人（力度 %.1f）", Proof::kHumanStrength), p.human);
+        const auto& losses = !p.full.losses.empty() ? p.full.losses : p.human.losses;
+        if (!losses.empty()) text += "\n" + std::string(&losses == &p.full.losses ? "满级" : "玩家") + "输的一局：" + losses.front();
+        if (stale) text = "（关卡已改动，结果是改动前的）\n" + text;
+        proofText_->setString(text);
     }
 
     void save() {
@@ -310,15 +361,24 @@ private:
     static constexpr int kProofSeeds = 20;
     eng::Node* board_ = nullptr;
     eng::Node* palette_ = nullptr;
+    SidePanel* panel_ = nullptr;
     eng::DrawNode* marker_ = nullptr;
     eng::DrawNode* proofBar_ = nullptr;
     eng::TextLabel* status_ = nullptr;
+    eng::TextLabel* proofText_ = nullptr;
     eng::TextLabel* title_ = nullptr;
     int lastShownProof_ = -1;
+    bool wasProving_ = false;
     std::vector<std::string> savedPaths_;
 };
 
 }  // namespace
+
+eng::Vec2 editorCellOnScreen(int shownRow, int col, float windowHeight) {
+    return boardOrigin(windowHeight) + grid::cellToPos({shownRow, col}, kBoardHeight) * kBoardScale;
+}
+
+bool editorProving() { return session().proof.running(); }
 
 eng::Scene* createEditorScene(int level, const EditorPaths& paths) {
     Session& s = session();

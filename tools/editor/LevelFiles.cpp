@@ -95,20 +95,22 @@ bool writeFileWhole(const std::string& path, const std::string& text) {
     return true;
 }
 
-std::vector<std::string> saveLevel(const Level& level, const std::string& dir) {
+std::vector<std::string> whySaveRefused(const Level& level, const std::string& dir) {
     std::vector<std::string> refused;
-    auto problems = levels::formationProblems(level.formation, level.number > 3);
-    auto more = levels::levelProblems(level.number, level.formation, level.row);
-    problems.insert(problems.end(), more.begin(), more.end());
-    for (const auto& p : problems) refused.push_back(p.text);
-    if (level.number < 1) refused.push_back("levels are numbered from 1");
-    if (level.row.model == 3) {
+    auto problems = levels::storyLevelProblems(level.number, level.formation, level.row);
+    if (level.row.model == levels::kChaseModel) {
         HCSVFile chase(nullptr, ",");
         chase.parseText(tableText(dir, "zoomModelColor.csv"));
-        if (chase.findColsData(0, std::to_string(level.number).c_str()) < 0)
-            refused.push_back("a chase level needs its zombie schedule in zoomModelColor.csv");
+        auto more = levels::chaseProblems(level.number, level.row, chase);
+        problems.insert(problems.end(), more.begin(), more.end());
     }
-    if (!refused.empty()) return refused;
+    for (const auto& p : problems) refused.push_back(p.text);
+    if (level.number < 1) refused.push_back("levels are numbered from 1");
+    return refused;
+}
+
+std::vector<std::string> saveLevel(const Level& level, const std::string& dir) {
+    if (auto refused = whySaveRefused(level, dir); !refused.empty()) return refused;
 
     const std::string table = withRow(tableText(dir, "zoomModel.csv"), level.number, levels::modelRowText(level.number, level.row));
     const std::string formation = (fs::path(dir) / (std::to_string(level.number) + ".csv")).string();

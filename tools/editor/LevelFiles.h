@@ -13,6 +13,10 @@ namespace editor {
 // (a key level) when the model table has none.
 Level loadLevel(int number);
 
+// Why saveLevel would refuse the level (empty when it would not): the level rules, with the chase
+// schedule of the table in dir (or the assets').
+std::vector<std::string> whySaveRefused(const Level& level, const std::string& dir);
+
 // Writes <dir>/<n>.csv and the level's row into <dir>/zoomModel.csv (starting from the table in dir,
 // or from the assets' when dir has none). Returns why it refused; nothing is written then.
 std::vector<std::string> saveLevel(const Level& level, const std::string& dir);

@@ -14,6 +14,7 @@ The rules every formation keeps (tests/game/data checks them on the committed fi
 """
 import json
 import os
+import subprocess
 import sys
 
 COLS = 10
@@ -409,6 +410,19 @@ def parse_args(args):
     return tuning, variants, limits, out
 
 
+def check_with_level_rules(out):
+    """Every level and formation written is judged by the game's own level rules (tools/level_check)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    tool = os.environ.get("LEVEL_CHECK") or os.path.join(root, "build", "dev", "tools", "level_check", "level_check")
+    if not os.path.isfile(tool):
+        sys.exit(f"levelgen: {tool} is missing: build it (cmake --build --preset dev --target level_check) "
+                 "or name it in LEVEL_CHECK")
+    run = subprocess.run([tool, "--assets", out, "--levels", f"1-{LAST_STORY_LEVEL}", "--formations", "1000-1009"],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("levelgen: the levels written break the level rules:\n" + run.stdout + run.stderr)
+
+
 def main():
     tuning, variants, limits, out = parse_args(sys.argv[1:])
     tuned_variants, tuned_limits = load_tuning(tuning)
@@ -434,6 +448,7 @@ def main():
         check(f"{1000 + i}.csv", grid)
         write(os.path.join(out, f"{1000 + i}.csv"), formation_text(grid, serve))
     tables(out, story)
+    check_with_level_rules(out)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 //   bubble_sim --formation path/to/my.csv --touches 300:400,200:500
 //   bubble_sim --outcome-table 5      the bot on every story level, seeds 1..5, as a Markdown table
 //   bubble_sim --level 12 --seeds 1-50 --strength 0.6   a human-like player's win rate on level 12
+//   bubble_sim --economy --strength 0.5 --seed 1     the story on one profile: coins, upgrades, stamina
+//   bubble_sim --open-table 3 --strength 0.5          the open modes at upgrade levels 0, 3, 6, 9
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,7 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "UpgradeShopper.h"
+#include "battle/BubbleGuoguanLayer.h"
 #include "common/HCSVFile.h"
+#include "screens/ChoujiangOKLayer.h"
+#include "shop/CPaotaiUpdate.h"
 #include "engine/services/KeyValueStore.h"
 #include "sim/BattleSimulation.h"
 #include "profile/UserInfo.h"
@@ -131,6 +137,15 @@ eng::CommandLine::Setter strengthArg(double& out) {
     };
 }
 
+eng::CommandLine::Setter paceArg(double& out) {
+    return [&out](std::string_view v) -> std::string {
+        auto s = eng::CommandLine::toReal(v);
+        if (!s || !(*s >= 0.1 && *s <= 30)) return "the pace is 0.1 to 30 seconds a shot";
+        out = *s;
+        return {};
+    };
+}
+
 // A fresh directory of this run's own under the system's temporary folder; empty when none can be made.
 std::string makeOwnProfileDir() {
     std::error_code ec;
@@ -155,14 +170,14 @@ struct Shots {
     int bot = 0;
 };
 
-int play(const BattleStart& start, unsigned long seed, double strength, const Shots& shots, bool quiet) {
+int play(const BattleStart& start, unsigned long seed, const Shots& shots, double strength, bool quiet) {
     BattleSimulation sim;
+    sim.setBotStrength(strength, seed);
     if (!sim.start(start)) {
         std::fprintf(stderr, "bubble_sim: the battle could not start\n");
         return 1;
     }
     sim.setItems(shots.items);
-    sim.setBotStrength(strength, seed);
     std::printf("level %d, formation %d, seed %lu\n", start.level, start.formation, seed);
     if (!quiet) std::fputs(sim.boardText().c_str(), stdout);
     for (float a : shots.angles) {
@@ -240,34 +255,32 @@ BotGame playFresh(int level, uint64_t seed, double strength, const std::string& 
     return playOnce(level, seed, strength);
 }
 
-// The economy of a player who plays the story in order with the human-like bot on one profile,
-// retrying a lost level (at most 10 tries), paying the battle's stamina, and after every win buying
-// the cheapest next cannon or cat step the coins allow. Prints a Markdown table per ten levels.
-int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
+// The economy of a player who plays the story in order with the human-like bot on one profile:
+// retrying a lost level (at most 10 tries), paying the battle's stamina, opening the chest after a
+// win and taking its prize, and after every level buying on the upgrade screens the cheapest next
+// steps the coins allow. Prints a Markdown table per ten levels, then the levels bought.
+int economyRun(double strength, uint64_t seed, bool shopping, const std::string& dataDir) {
     constexpr int kStamina = 5, kMaxTries = 10;
-    struct Table {
-        const char* file;
-        UserInfo::Record record;
-        HCSVFile prices;
-    } tables[] = {{"updateCost_pao.csv", UserInfo::Record::Pao, {}}, {"updateCost.csv", UserInfo::Record::Mao, {}}};
-    for (Table& t : tables)
-        if (t.prices.openFile(t.file) != 1) {
-            std::fprintf(stderr, "bubble_sim: %s cannot be read\n", t.file);
-            return 1;
-        }
     HCSVFile models;
-    if (models.openFile("zoomModel.csv") != 1) return 1;
+    if (models.openFile("zoomModel.csv") != 1) {
+        std::fprintf(stderr, "bubble_sim: zoomModel.csv cannot be read\n");
+        return 1;
+    }
     int lastLevel = 0;
     for (int r = 0; r < models.getRowNum(); ++r) lastLevel = std::max(lastLevel, HCSVFile::toInt(models.getData(r, 1)));
 
     freshProfile(dataDir);
     UserInfo* user = UserInfo::shardUserInfo();
-    std::printf("Strength %.2f, seed %llu; start: %.0f coins, %d stamina.\n\n", strength,
-                static_cast<unsigned long long>(seed), user->getGameMoney(), user->getGameHp());
-    std::printf("| levels | tries | not won | coins earned | upgrades bought | coins spent | stamina used | coins at the end |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
-    int tries = 0, notWon = 0, bought = 0, stamina = 0;
-    double earned = 0, spent = 0;
+    std::printf("Strength %.2f, seed %llu%s; start: %.0f coins, %d stamina.\n\n", strength,
+                static_cast<unsigned long long>(seed), shopping ? "" : ", buying no upgrade", user->getGameMoney(),
+                user->getGameHp());
+    std::printf("| levels | tries | not won | coins won in battle | coins from chests | steps bought (cannon, cat, car) "
+                "| coins spent | stamina paid | stamina won back | coins at the end |\n");
+    std::printf("|---|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
+    int tries = 0, notWon = 0, stamina = 0, staminaBack = 0;
+    double battleCoins = 0, chestCoins = 0;
+    UpgradeShopper::Basket bought;
+    UpgradeShopper shopper;
     for (int level = 1; level <= lastLevel; ++level) {
         bool won = false;
         for (int t = 0; t < kMaxTries && !won; ++t) {
@@ -278,51 +291,123 @@ int economyRun(double strength, uint64_t seed, const std::string& dataDir) {
                 user->addGameHp(-kStamina);
                 stamina += kStamina;
             }
-            const double before = user->getGameMoney();
+            double before = user->getGameMoney();
             user->m_curLevel = level;
             won = playOnce(level, seed * 1000 + static_cast<uint64_t>(level * 16 + t), strength).won;
             user = UserInfo::shardUserInfo();
-            earned += std::max(0.0, user->getGameMoney() - before);
+            battleCoins += std::max(0.0, user->getGameMoney() - before);
             ++tries;
+            if (!won) continue;
+            staminaBack += user->m_winHpReward;
+            // The chest's continue button: the drawn prize, credited as the chest screen credits it.
+            before = user->getGameMoney();
+            ChoujiangOKLayer::creditRewards({BubbleGuoguanLayer::prizeForRoll(static_cast<int>(eng::Random::instance().below(100)))});
+            chestCoins += std::max(0.0, user->getGameMoney() - before);
         }
         if (!won) {
             ++notWon;
             user->setGameLevel(std::max(user->getGameLevel(), level + 1));  // skipped, as if won later
         }
-        // The cheapest next step of any track, while the coins allow.
-        for (;;) {
-            Table* best = nullptr;
-            int bestField = 0;
-            double bestPrice = 0;
-            for (Table& t : tables) {
-                const std::vector<int> rec = user->getUpgradeRecord(t.record);
-                for (int field = 1; field < static_cast<int>(rec.size()); ++field) {
-                    if (rec[static_cast<std::size_t>(field)] >= 9) continue;
-                    const char* cell = t.prices.getData(rec[static_cast<std::size_t>(field)] + 1, field);
-                    const double price = cell ? std::atof(cell) : 0;
-                    if (price > 0 && (!best || price < bestPrice)) {
-                        best = &t;
-                        bestField = field;
-                        bestPrice = price;
-                    }
+        const UpgradeShopper::Basket b = shopping ? shopper.shop() : UpgradeShopper::Basket{};
+        for (int s = 0; s < UpgradeShopper::kScreens; ++s) bought.steps[s] += b.steps[s];
+        bought.coins += b.coins;
+        user = UserInfo::shardUserInfo();
+        if (level % 10 == 0 || level == lastLevel) {
+            std::printf("| %d-%d | %d | %d | %.0f | %.0f | %d (%d, %d, %d) | %.0f | %d | %d | %.0f |\n", (level - 1) / 10 * 10 + 1,
+                        level, tries, notWon, battleCoins, chestCoins, bought.total(), bought.steps[UpgradeShopper::Cannon],
+                        bought.steps[UpgradeShopper::Cat], bought.steps[UpgradeShopper::Car], bought.coins, stamina,
+                        staminaBack, user->getGameMoney());
+            std::fflush(stdout);
+            tries = notWon = stamina = staminaBack = 0;
+            battleCoins = chestCoins = 0;
+            bought = {};
+        }
+    }
+    std::printf("\nLevels at the end:\n%s", UpgradeShopper::levelsText().c_str());
+    return 0;
+}
+
+// A profile whose cannon and first car are upgraded to level L: the cannon at the lowest grade that
+// allows L, every cannon track at the level its grade allows, the car's skill and stats at L.
+void upgradeProfile(int L) {
+    UserInfo* user = UserInfo::shardUserInfo();
+    const int grade = L <= 3 ? 1 : L <= 6 ? 2 : 3;
+    user->raiseUpgradeField(UserInfo::Record::Pao, 0, grade);
+    for (int t = 0; t < 11; ++t) user->raiseUpgradeField(UserInfo::Record::Pao, t + 1, std::min(L, CPaotaiUpdate::coinCap(t, grade)));
+    for (int field = 1; field <= 6; ++field)
+        if (field == 1 || field >= 4) user->raiseUpgradeField(UserInfo::Record::Car1, field, L);
+}
+
+struct OpenRun {
+    float metres = 0;
+    int kills = 0, shots = 0;
+    double seconds = 0;
+    std::string outcome;
+    std::optional<MainGameLayer::LossReason> lossReason;
+};
+
+// One open-mode battle at a human pace: the bot waits pace seconds of game time before each shot
+// (the zombies keep coming meanwhile), up to maxMinutes of game time.
+OpenRun playOpen(int mode, uint64_t seed, double strength, double pace, double maxMinutes) {
+    eng::Director* d = eng::Director::getInstance();
+    d->reset();
+    eng::Random::instance().seed(seed);
+    BattleSimulation sim;
+    sim.setBotStrength(strength, seed);
+    BattleStart start;
+    start.mode = mode;
+    OpenRun run;
+    if (!sim.start(start)) return run;
+    const int paceFrames = static_cast<int>(pace * 60);
+    const uint64_t maxFrames = static_cast<uint64_t>(maxMinutes * 3600);
+    const uint64_t frame0 = d->getTotalFrames();
+    while (!sim.battle()->isOver() && d->getTotalFrames() - frame0 < maxFrames) {
+        d->runFrames(paceFrames);
+        if (sim.battle()->isOver() || !sim.battle()->isReadyToShoot()) continue;
+        sim.shootBot();
+    }
+    run.seconds = static_cast<double>(d->getTotalFrames() - frame0) / 60;
+    run.metres = sim.battle()->m_distance;
+    run.kills = UserInfo::shardUserInfo()->m_killNum;
+    run.shots = sim.shotsFired();
+    run.outcome = sim.battle()->isOver() ? sim.outcomeText() : "still running";
+    if (sim.battle()->isOver()) run.lossReason = sim.battle()->m_lossReason;
+    d->reset();
+    return run;
+}
+
+// Both open modes on fresh profiles upgraded to levels 0, 3, 6 and 9, seeds 1..seeds: how long a
+// run lasts as the cannon and the car are upgraded. A Markdown table.
+int openModeTable(int seeds, double strength, double pace, const std::string& dataDir) {
+    constexpr double kMaxMinutes = 20;
+    std::printf("Strength %.2f, a shot every %.1f s at most, runs stopped after %.0f minutes of game time.\n\n", strength,
+                pace, kMaxMinutes);
+    std::printf("| upgrade level | endless: metres (mean) | minutes | counter-attack: kills (mean) | minutes "
+                "| runs lost at the end line / car caught / still going |\n");
+    std::printf("|---:|---:|---:|---:|---:|---|\n");
+    for (int L : {0, 3, 6, 9}) {
+        double metres = 0, kills = 0, endlessMin = 0, counterMin = 0;
+        int going = 0, endLine = 0, caught = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            for (int mode : {MainGameLayer::kModeEndless, MainGameLayer::kModeCounter}) {
+                freshProfile(dataDir);
+                upgradeProfile(L);
+                const OpenRun r = playOpen(mode, static_cast<uint64_t>(seed), strength, pace, kMaxMinutes);
+                going += r.outcome == "still running";
+                endLine += r.lossReason == MainGameLayer::LossReason::EndLine;
+                caught += r.lossReason == MainGameLayer::LossReason::Bitten;
+                if (mode == MainGameLayer::kModeEndless) {
+                    metres += r.metres;
+                    endlessMin += r.seconds / 60;
+                } else {
+                    kills += r.kills;
+                    counterMin += r.seconds / 60;
                 }
             }
-            if (!best || !user->canAfford(UserInfo::Currency::Coins, bestPrice)) break;
-            const int next = user->getUpgradeRecord(best->record)[static_cast<std::size_t>(bestField)] + 1;
-            const UserInfo::Record record = best->record;
-            if (!user->payAndApply(UserInfo::Currency::Coins, bestPrice,
-                                   [user, record, bestField, next] { user->raiseUpgradeField(record, bestField, next); }))
-                break;
-            ++bought;
-            spent += bestPrice;
         }
-        if (level % 10 == 0 || level == lastLevel) {
-            std::printf("| %d-%d | %d | %d | %.0f | %d | %.0f | %d | %.0f |\n", (level - 1) / 10 * 10 + 1, level, tries,
-                        notWon, earned, bought, spent, stamina, user->getGameMoney());
-            std::fflush(stdout);
-            tries = notWon = bought = stamina = 0;
-            earned = spent = 0;
-        }
+        std::printf("| %d | %.0f | %.1f | %.1f | %.1f | %d / %d / %d |\n", L, metres / seeds, endlessMin / seeds,
+                    kills / seeds, counterMin / seeds, endLine, caught, going);
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -407,7 +492,9 @@ int main(int argc, char** argv) {
     int tableSeeds = 0;
     std::optional<std::pair<int, int>> seedRangeArg;
     double strength = 1.0;
-    bool economy = false;
+    bool economy = false, noUpgrades = false;
+    int openSeeds = 0;
+    double pace = 1.5;
 
     eng::CommandLine cl("bubble_sim", kFooter);
     cl.number("--level", "N", "the level to play", start.level, 1, 1 << 20)
@@ -426,6 +513,11 @@ int main(int argc, char** argv) {
                 strengthArg(strength))
         .flag("--economy", "play the story in order on one profile at --strength, buying upgrades; print the economy by ten levels",
               economy)
+        .flag("--no-upgrades", "with --economy: the player buys nothing (to compare)", noUpgrades)
+        .number("--open-table", "SEEDS",
+                "play endless and counter-attack at upgrade levels 0, 3, 6, 9 for seeds 1..SEEDS at --strength; print a table",
+                openSeeds, 1, 50)
+        .custom("--pace", "SECONDS", "with --open-table: game time the player takes per shot (default 1.5)", paceArg(pace))
         .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);
@@ -447,10 +539,11 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     eng::Random::instance().seed(seed);
-    const int code = economy           ? economyRun(strength, seed, dataDir)
+    const int code = economy           ? economyRun(strength, seed, !noUpgrades, dataDir)
+                     : openSeeds > 0   ? openModeTable(openSeeds, strength, pace, dataDir)
                      : tableSeeds > 0  ? outcomeTable(tableSeeds, dataDir)
                      : seedRangeArg    ? seedRange(start.level, *seedRangeArg, strength, dataDir)
-                                       : play(start, seed, strength, shots, quiet);
+                                       : play(start, seed, shots, strength, quiet);
     std::error_code ec;
     if (ownProfile) std::filesystem::remove_all(dataDir, ec);
     return code;

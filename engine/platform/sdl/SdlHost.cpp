@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlHost.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -22,6 +23,23 @@ double processCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+// Whether the current surface still holds its picture after a swap. A pixel buffer (the offscreen
+// driver's) is never swapped; a window is asked to preserve its contents. Without EGL (or when the
+// window declines) the answer is no, and every drawn frame is drawn whole.
+bool surfaceKeepsItsPicture() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return true;
+    EGLint id = 0, count = 0, types = 0;
+    EGLConfig config = nullptr;
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id)) return false;
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count != 1) return false;
+    if (!eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types)) return false;
+    // A configuration that makes neither windows nor pixmaps made a pixel buffer.
+    return (types & EGL_PBUFFER_BIT) && !(types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT));
 }
 }  // namespace
 
@@ -95,6 +113,8 @@ bool SdlHost::open(const HostOptions& o) {
     }
     Director::getInstance()->setRenderer(renderer_.get());
     renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
+    partial_ = o.skipIdleFrames && o.partialRedraw && surfaceKeepsItsPicture();
+    renderer_->setPartialRedraw(partial_);
     paced_ = o.paced;
     reportStats_ = o.reportStats;
     updateViewport();
@@ -239,6 +259,7 @@ bool SdlHost::runFrame(int frames, const std::string& screenshot) {
     ++r.shown;
     ++stats_.frames;
     stats_.pointsFilled += renderer_->pointsFilledLastFrame();
+    stats_.pointsDrawn += renderer_->pointsDrawnLastFrame();
     if (renderer_->lastFrameDrawn()) {
         ++stats_.drawn;
         stats_.drawCalls += renderer_->drawCallsLastFrame();
@@ -265,10 +286,11 @@ bool SdlHost::endRun() {
 
 std::string FrameStats::summary(float designArea) const {
     const double perSecond = wallSeconds > 0 ? 1.0 / wallSeconds : 0;
+    const double screens = frames && designArea > 0 ? 1.0 / frames / designArea : 0.0;
     return format("frames %d (%.1f a second), drawn %d, CPU %.3f s a second of play, %.1f draw calls a drawn frame, "
-                  "%.2f screens filled a frame",
+                  "%.2f screens filled a frame, %.2f drawn",
                   frames, frames * perSecond, drawn, cpuSeconds * perSecond, drawn ? double(drawCalls) / drawn : 0.0,
-                  frames && designArea > 0 ? pointsFilled / frames / designArea : 0.0);
+                  pointsFilled * screens, pointsDrawn * screens);
 }
 bool SdlHost::recreateContext() {
     if (!window_) return false;

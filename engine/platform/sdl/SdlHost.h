@@ -21,6 +21,9 @@ struct HostOptions {
     bool paced = true;
     // A frame that draws what the last drawn frame drew is neither drawn nor presented.
     bool skipIdleFrames = false;
+    // With idle frames skipped: a changed frame redraws only where it changed, when the window keeps
+    // its picture across a swap (a pixel buffer, or a window that agrees to preserve it).
+    bool partialRedraw = true;
     // run() prints its frame statistics (FrameStats) at the end.
     bool reportStats = false;
 };
@@ -31,6 +34,7 @@ struct FrameStats {
     double wallSeconds = 0, cpuSeconds = 0;
     long long drawCalls = 0;  // of the drawn frames
     double pointsFilled = 0;  // of every frame, in design points
+    double pointsDrawn = 0;   // the part of it that was drawn (partial and skipped frames draw less)
     std::string summary(float designArea) const;
 };
 
@@ -55,6 +59,8 @@ public:
     void close();
     bool isOpen() const { return window_ != nullptr; }
     GLRenderer* renderer() { return renderer_.get(); }
+    // Whether frames are redrawn in part (asked for, and the window keeps its picture).
+    bool redrawsInPart() const { return partial_; }
     const Viewport& viewport() const { return viewport_; }
 
     // Handles pending window and input events; false once the window was asked to close.
@@ -94,7 +100,7 @@ private:
     bool endRun();
     int exitCode_ = 0;
     bool sdlStarted_ = false;
-    bool paced_ = true, reportStats_ = false;
+    bool paced_ = true, reportStats_ = false, partial_ = false;
     FrameStats stats_;
 };
 

@@ -89,8 +89,8 @@ TEST_F(BattleE2ETest, PlayedInTheWindowWithTouches) {
         }
     };
     auto* touch = director()->getTouchDispatcher();
-    step(30);
-    // The level card: one tap and the battle starts.
+    for (int i = 0; i < 300 && !battle->targetPanelReady(); ++i) step(1);
+    // The level card: one tap once it has shown its targets, and the battle starts.
     touch->touchBegan({320, 500});
     touch->touchEnded({320, 500});
     for (int i = 0; i < 600 && !battle->isReadyToShoot(); ++i) step(1);

@@ -13,10 +13,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "engine/ui/ControlButton.h"
 #include "profile/UserInfo.h"
 #include "screens/ChoujiangOKLayer.h"
 #include "screens/LevelMapScene.h"
+#include "shop/TuiJianLibaoLayer.h"
 #include "sim/BattleBot.h"
 #include "support/EngineTest.h"
 
@@ -35,6 +37,8 @@ protected:
         std::filesystem::create_directories(out);
     }
     void TearDown() override {
+        // What the player saw had every picture: none fell back to the placeholder.
+        EXPECT_FALSE(logged("missing picture"));
         director()->reset();
         host.close();
         UserInfo::resetShared();
@@ -56,6 +60,11 @@ protected:
         step(2);
         touch->touchEnded(p);
         step(2);
+    }
+    // The level card: a tap once it has shown its targets.
+    void closeTargetPanel(MainGameLayer* battle) {
+        ASSERT_TRUE(stepUntil([&] { return battle->targetPanelReady(); }));
+        press({320, 500});
     }
     void pressNode(eng::Node* n) { press(n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2})); }
     void shot(const std::string& name) { ASSERT_TRUE(host.saveScreenshot(out + "/" + name + ".png")); }
@@ -87,7 +96,7 @@ TEST_F(OutcomeE2ETest, BotWinsLevelFourAndTheChestLeadsBackToTheMap) {
     eng::RefPtr<MainGameLayer> keep(battle);
     step(40);
     shot("outcome_01_panel");
-    press({320, 500});  // the level card
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->getChildByTag(MainGameLayer::kTagCountdown) != nullptr; }));
     step(60);
     shot("outcome_02_countdown");
@@ -133,7 +142,9 @@ TEST_F(OutcomeE2ETest, BotWinsLevelFourAndTheChestLeadsBackToTheMap) {
     ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(6)) != nullptr; }));
     step(120);
     shot("outcome_07_map");
-    EXPECT_EQ(static_cast<LevelMapScene*>(onScene(6))->getMapLevel(), 5);
+    auto* map = static_cast<LevelMapScene*>(onScene(6));
+    EXPECT_EQ(map->getMapLevel(), 5);
+    EXPECT_NE(map->getMarkers()->getChildByTag(4 + LevelMapScene::kTagStarsBase), nullptr) << "level 4 shows its stars";
 }
 
 TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
@@ -141,7 +152,7 @@ TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
     MainGameLayer* battle = startBattle(30, MainGameLayer::kModeStory);
     ASSERT_NE(battle, nullptr);
     eng::RefPtr<MainGameLayer> keep(battle);
-    press({320, 500});
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->m_canTouch; }));
     // The board reaches the end line: drop it onto the launcher as the creep would.
     battle->m_allBubbleNode->setPositionY(battle->m_allBubbleNode->getPositionY() - 900);
@@ -159,8 +170,16 @@ TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
     auto* defeat = onSceneAs<BubbleFallLayer>();
     ASSERT_NE(defeat, nullptr);
     EXPECT_EQ(defeat->m_layerType, BubbleFallLayer::kTypeStory);
+    // The recommended pack comes up over the defeat screen; closed, the defeat screen is there.
+    auto* pack = dynamic_cast<TuiJianLibaoLayer*>(onScene(TuiJianLibaoLayer::kTag));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_GT(pack->getZOrder(), defeat->getZOrder());
+    step(60);
+    shot("outcome_10_story_defeat_pack");
+    pack->onCloseBtnCallback();
     step(90);
     shot("outcome_10_story_defeat");
+    EXPECT_TRUE(defeat->storyZaiciBtn->isVisible());
 }
 
 TEST_F(OutcomeE2ETest, EndlessRunEndsWithItsResultAndTheBest) {
@@ -169,7 +188,7 @@ TEST_F(OutcomeE2ETest, EndlessRunEndsWithItsResultAndTheBest) {
     ASSERT_NE(battle, nullptr);
     eng::RefPtr<MainGameLayer> keep(battle);
     battle->skipLessons();
-    press({320, 500});
+    closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->m_canTouch; }));
     BattleBot bot(battle);
     for (int i = 0; i < 900; ++i) {

@@ -168,8 +168,8 @@ TEST_F(FrontendE2ETest, NewPlayerFromTheIntroToTheLevelMap) {
     pressNode(start);
     MainGameLayer* battle = nullptr;
     ASSERT_TRUE(stepUntil([&] { return (battle = firstChildOf<MainGameLayer>()) != nullptr; }, 300));
-    step(30);
-    press({320, 500});  // the level card
+    ASSERT_TRUE(stepUntil([&] { return battle->targetPanelReady(); }));
+    press({320, 500});  // the level card, once it has shown its targets
     ASSERT_TRUE(stepUntil([&] { return battle->isReadyToShoot(); }));
     shot("frontend_06_battle");
     BattleBot bot(battle);

@@ -128,10 +128,12 @@ TEST_F(ShopE2ETest, ACatUpgradeRaisesTheNextBattlesOdds) {
         return odds;
     };
     const float before = bombOdds();
-    user().setGameMoney(80);
     CMyCatLayer* cat = CMyCatLayer::createCatLayer(false);
     scene->addChild(cat, 0, CMyCatLayer::kTag);
     frames(1);
+    double price = 0;
+    ASSERT_TRUE(cat->coinPrice(0, price));
+    user().setGameMoney(static_cast<float>(price));  // exactly the first step
     eng::Node* upgrade = nullptr;
     std::function<void(eng::Node*)> find = [&](eng::Node* n) {
         if (n->getTag() == 1001 && dynamic_cast<eng::Control*>(n) && !upgrade) upgrade = n;

@@ -120,6 +120,19 @@ TEST_F(FileUtilsTest, NamesResolveAlongTheSearchPathsAndNothingLeavesThem) {
     EXPECT_TRUE(logged("refusing"));
 }
 
+TEST_F(FileUtilsTest, RememberedNamesFollowTheSearchPathsAndMissingOnesAreLookedUpAgain) {
+    EXPECT_EQ(files()->fullPathForFilename("zoomModel.csv"), root + "/zoomModel.csv");
+    std::string front = dataDir + "/front";
+    std::filesystem::create_directories(front);
+    std::ofstream(front + "/zoomModel.csv") << "9\n";
+    files()->addSearchPath(front, true);
+    EXPECT_EQ(files()->fullPathForFilename("zoomModel.csv"), front + "/zoomModel.csv");
+
+    EXPECT_FALSE(files()->isFileExist("later.csv"));
+    std::ofstream(root + "/later.csv") << "1\n";
+    EXPECT_TRUE(files()->isFileExist("later.csv"));
+}
+
 TEST_F(FileUtilsTest, TheWritableDirectoryCanBeMovedAndFilesAreReplacedWhole) {
     std::string dir = dataDir + "/profile";
     files()->setWritablePath(dir);

@@ -1,11 +1,15 @@
 // Idle frames: with unchanged frames skipped, what reaches the back-end is exactly the frames whose
-// drawing changed; and the frame pacer's schedule on a fake clock.
+// drawing changed, and with partial redraws only where they changed; and the frame pacer's schedule
+// on a fake clock.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "RenderFixture.h"
 #include "engine/action/Actions.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Scene.h"
+#include "engine/sprite/ClippingNode.h"
 #include "engine/render/Texture2D.h"
 #include "engine/sprite/Sprite.h"
 
@@ -67,6 +71,64 @@ TEST_F(IdleFrameTest, FillIsCountedWhetherOrNotTheFrameIsDrawn) {
     sprite->setScale(2.f);
     frames(1);
     EXPECT_DOUBLE_EQ(recorder.pointsFilledLastFrame(), 64.0);
+}
+
+// Three 4 x 4 sprites of one texture (one batch); each case changes the scene once and names the
+// rectangle the next frame must redraw (an empty one: the whole frame).
+TEST_F(IdleFrameTest, APartialRedrawCoversExactlyWhatChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(Node* scene, Sprite* moving)> change;
+        Rect redrawn;
+        double drawn;  // points filled inside it
+    };
+    const Case cases[] = {
+        {"a sprite moves", [](Node*, Sprite* s) { s->setPosition(310, 100); }, {298, 98, 14, 4}, 16},
+        {"a sprite appears", [this](Node* scene, Sprite*) {
+             Sprite* t = Sprite::createWithTexture(texture);
+             t->setPosition(400, 600);
+             scene->addChild(t);
+         }, {398, 598, 4, 4}, 16},
+        {"a sprite goes", [](Node*, Sprite* s) { s->removeFromParent(); }, {298, 98, 4, 4}, 0},
+        {"a sprite gets other pixels", [](Node*, Sprite* s) {
+             s->setTexture(Texture2D::createWithImage(solid(30)));
+         }, {298, 98, 4, 4}, 16},
+        {"a clip appears", [](Node* scene, Sprite*) {
+             ClippingRectNode* clip = ClippingRectNode::create({0, 0, 50, 50});
+             clip->addChild(Sprite::createWithTexture(Texture2D::createWithImage(solid(9))));
+             scene->addChild(clip);
+         }, {}, 0},
+        {"the clear colour changes", [](Node*, Sprite*) { Director::getInstance()->setClearColor({0.5f, 0, 0, 1}); }, {}, 0},
+    };
+    recorder.setPartialRedraw(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director::getInstance()->setClearColor({0, 0, 0, 1});
+        Scene* scene = Scene::create();
+        for (Vec2 at : {Vec2{100, 100}, Vec2{300, 100}, Vec2{500, 500}}) {
+            Sprite* s = Sprite::createWithTexture(texture);
+            s->setPosition(at);
+            scene->addChild(s, 0, 1);
+        }
+        Sprite* moving = static_cast<Sprite*>(scene->getChildren()[1]);
+        runScene(scene);
+        frames(2);
+        ASSERT_EQ(drawnOf(3), 0);
+        c.change(scene, moving);
+        ASSERT_EQ(drawnOf(1), 1);
+        const std::vector<Rect>& regions = recorder.regions();
+        if (c.redrawn.size.width == 0) {
+            EXPECT_TRUE(regions.empty()) << regions.size() << " regions";
+            continue;
+        }
+        ASSERT_FALSE(regions.empty());
+        Rect all = regions[0];
+        double area = 0;
+        for (const Rect& r : regions) all = all.unionWith(r), area += r.size.width * r.size.height;
+        EXPECT_EQ(all, c.redrawn);
+        EXPECT_LE(area, 2 * c.redrawn.size.width * c.redrawn.size.height) << "no more than the old and new places";
+        EXPECT_EQ(recorder.pointsDrawnLastFrame(), c.drawn);
+    }
 }
 
 TEST(FramePacer, KeepsDeadlinesAndNeverBurstsAfterALateFrame) {

@@ -1,7 +1,9 @@
 // The scripted lessons, played through touches as a player would: the mask's hole takes the touch,
 // everything else is swallowed, and each step leads to the next.
 #include "common/zhezhaoLayer.h"
+#include "engine/ui/Control.h"
 #include "profile/UserInfo.h"
+#include "sim/BattleBot.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -27,6 +29,8 @@ TEST_F(LessonTest, LevelOneLessonCompletedByTouches) {
     start.level = 1;  // its own formation: the lesson's shot clears a group and arms the car
     runScene(createBattleScene(start, &battle));
     eng::RefPtr<MainGameLayer> keep(battle);
+    seconds(2);
+    ASSERT_TRUE(battle->targetPanelReady());
     tap({320, 500});  // the level's card
     ASSERT_TRUE(waitFor(211, 15)) << "no lesson after the countdown";
     EXPECT_EQ(battle->m_teachStep, 1001);
@@ -60,6 +64,80 @@ TEST_F(LessonTest, LevelOneLessonCompletedByTouches) {
     EXPECT_EQ(battle->m_teachStep, 1005);
     EXPECT_FALSE(battle->isPaused());
     EXPECT_EQ(battle->pauseCount(), 0);
+}
+
+// The lessons of levels 2, 3, 8 and 9 as a player meets them: each step's mask waits for its touch
+// (a tap beside the hole does nothing), the bot plays the shots the lesson leaves to the player.
+TEST_F(LessonTest, LevelLessonsCompletedByTouches) {
+    enum Kind { WaitFor, TapAway, TapHole, TapNode };
+    struct Act {
+        Kind kind;
+        int tag;        // the mask awaited or the button tapped
+        int stepAfter;  // the lesson's step once the act is done
+    };
+    struct Lesson {
+        int level;
+        std::vector<Act> acts;
+        std::vector<std::string> rows = {};  // a formation of the test's (none: the level's own)
+    } lessons[] = {
+        {2, {{WaitFor, 301, 201}, {TapAway, 0, 201}, {TapHole, 0, 0}}},  // swap the two launcher bubbles
+        {3,
+         {{WaitFor, 401, 301}, {TapAway, 0, 301}, {TapHole, 0, 302},  // the bomb from item slot 2 ...
+          {WaitFor, 402, 302}, {TapAway, 0, 302}, {TapHole, 0, 303},  // ... fired where the hand points
+          {WaitFor, 403, 304}, {TapHole, 0, 305},                     // the line clear from slot 3 ...
+          {WaitFor, 404, 305}, {TapHole, 0, 0}},                      // ... fired too
+         // no key, and a bubble the bomb takes, leaving the four rows the line-clear step waits for
+         {"RRBBYYGGPP", "YYGGPPRRBB", "BBPPRRYYGG", "GGRRBBPPYY", "....Y....."}},
+        {8, {{WaitFor, 508, 801}, {TapAway, 0, 801}, {TapNode, 613, 803}, {WaitFor, 512, 803}, {TapNode, 617, 0}}},
+        {9,
+         {{WaitFor, 509, 902}, {TapAway, 0, 902}, {TapNode, 614, 903}, {WaitFor, 510, 903}, {TapNode, 615, 904},
+          {WaitFor, 511, 904}, {TapNode, 616, 0}}},
+    };
+    for (const Lesson& lesson : lessons) {
+        SCOPED_TRACE(lesson.level);
+        director()->reset();
+        UserInfo::resetShared();
+        if (lesson.rows.empty()) {
+            BattleStart start;
+            start.level = lesson.level;
+            runScene(createBattleScene(start, &battle));
+        } else {
+            startBattle(lesson.rows, false, lesson.level);
+        }
+        ASSERT_NE(battle, nullptr);
+        eng::RefPtr<MainGameLayer> keep(battle);
+        seconds(2);
+        tap({320, 500});  // the level's card; the lesson begins after the countdown
+        BattleBot bot(battle);
+        for (const Act& act : lesson.acts) {
+            SCOPED_TRACE(act.kind * 1000 + act.tag);
+            const eng::Vec2 hole = battle->lessonTarget();
+            switch (act.kind) {
+                case WaitFor:
+                    // The player goes on shooting until the lesson shows its next step (never
+                    // through a step on show: those are the test's touches).
+                    for (int i = 0; i < 90 * 60 && !battle->getChildByTag(act.tag) && !battle->isOver(); ++i) {
+                        if (!battle->m_lessonPaused) bot.tick();
+                        frames(1);
+                    }
+                    ASSERT_NE(battle->getChildByTag(act.tag), nullptr) << "the step's mask never came";
+                    break;
+                case TapAway: tap(hole + eng::Vec2{hole.x > 320 ? -220.f : 220.f, 0}); break;
+                case TapHole:
+                    // As a player would: once the last shot has settled.
+                    for (int i = 0; i < 600 && !battle->m_canTouch; ++i) frames(1);
+                    tap(battle->lessonTarget());
+                    break;
+                case TapNode: tapNode(act.tag); break;
+            }
+            EXPECT_EQ(battle->m_teachStep, act.stepAfter);
+        }
+        EXPECT_EQ(battle->pauseCount(), 0) << "the lesson gave the battle back";
+        auto* pass = dynamic_cast<eng::Control*>(battle->m_pass);
+        EXPECT_TRUE(pass && pass->isEnabled()) << "the pause button works again";
+    }
+    EXPECT_TRUE(UserInfo::shardUserInfo()->getMiaozhunxianTeach());
+    EXPECT_TRUE(UserInfo::shardUserInfo()->getColorModelTeach());
 }
 
 TEST_F(LessonTest, OpenModeLessonRunsOnceAndStoresItsFlag) {

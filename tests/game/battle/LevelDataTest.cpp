@@ -1,5 +1,6 @@
-// The committed level data: every formation hangs from the ceiling as it scrolls in and uses only
-// known cell codes; every table has the rows and cells the battle reads.
+// The committed level data: every level and formation keeps the level rules (formations that hang
+// from the ceiling as they scroll in, known cell codes, the model rows and chase schedules the battle
+// reads); the lessons fit, the levels grow harder, and the odds tables are whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,35 +26,16 @@ Formation load(int n) {
     return f;
 }
 
-std::vector<int> formationNumbers() {
-    std::vector<int> all;
-    for (int n = 1; n <= kLastStoryLevel; ++n) all.push_back(n);
-    for (int n = 1000; n <= 1009; ++n) all.push_back(n);
-    return all;
-}
-
 class LevelDataTest : public testing_support::EngineTest {};
 
-TEST_F(LevelDataTest, FormationsHangFromEveryCeilingRowAndUseKnownCodes) {
-    for (int n : formationNumbers()) {
-        SCOPED_TRACE("formation " + std::to_string(n));
-        Formation f = load(n);
-        for (const auto& p : levels::formationProblems(f, n > 3)) {
-            if (n == 13 && p.rule == levels::Rule::Fields) continue;  // the magnetic-field lesson: fields everywhere
-            ADD_FAILURE() << p.text;
-        }
-    }
+TEST_F(LevelDataTest, EveryLevelAndFormationKeepsTheLevelRules) {
+    for (int n = 1; n <= kLastStoryLevel; ++n)
+        for (const auto& p : levels::storedLevelProblems(n)) ADD_FAILURE() << "level " << n << ": " << p.text;
+    for (int n = 1000; n <= 1009; ++n)
+        for (const auto& p : levels::storedFormationProblems(n)) ADD_FAILURE() << "formation " << n << ": " << p.text;
 }
 
-TEST_F(LevelDataTest, KeyLevelsHaveOneReachableKeyAndTheTutorialFits) {
-    HCSVFile model(nullptr, ",");
-    ASSERT_EQ(model.openFile("zoomModel.csv"), 1);
-    for (int n = 1; n <= kLastStoryLevel; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        levels::ModelRow row;
-        ASSERT_TRUE(levels::findModelRow(model, n, row));
-        for (const auto& p : levels::levelProblems(n, load(n), row)) ADD_FAILURE() << p.text;
-    }
+TEST_F(LevelDataTest, TheTutorialFits) {
     // Level 1 shows the key at column 4 of the top row once the rows under it are gone.
     Formation one = load(1);
     EXPECT_EQ(one.at(0, 4), 7);
@@ -85,52 +67,6 @@ TEST_F(LevelDataTest, LevelsGrowHarder) {
     for (auto [level, code] : firstSight) {
         Formation f = load(level);
         EXPECT_NE(std::find(f.cells.begin(), f.cells.end(), code), f.cells.end()) << level;
-    }
-}
-
-TEST_F(LevelDataTest, ModelTableCoversEveryStoryLevel) {
-    HCSVFile model(nullptr, ","), chase(nullptr, ",");
-    ASSERT_EQ(model.openFile("zoomModel.csv"), 1);
-    ASSERT_EQ(chase.openFile("zoomModelColor.csv"), 1);
-    for (int n = 1; n <= kLastStoryLevel; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        int row = -1;
-        for (int r = 0; r < model.getRowNum() && row < 0; ++r)
-            if (HCSVFile::toInt(model.getData(r, 1)) == n) row = r;
-        ASSERT_GE(row, 1);
-        int m = HCSVFile::toInt(model.getData(row, 0));
-        ASSERT_TRUE(m >= 0 && m <= 3);
-        if (n <= 3) {
-            EXPECT_EQ(m, 0);
-        }
-        if (m != 0) {
-            EXPECT_GT(HCSVFile::toInt(model.getData(row, 2)), 0);
-        }
-        float t[4] = {};
-        ASSERT_EQ(std::sscanf(model.getData(row, 3), "%f %f %f %f", &t[0], &t[1], &t[2], &t[3]), 4);
-        EXPECT_GT(t[0], 0.f);
-        EXPECT_TRUE(t[0] < t[1] && t[1] < t[2] && t[2] < t[3]);
-        for (int c = 4; c < model.getColsByRows(row); ++c) {
-            int kind = 0, count = 0;
-            ASSERT_EQ(std::sscanf(model.getData(row, c), "%d %d", &kind, &count), 2);
-            EXPECT_TRUE(kind >= 1 && kind <= 6);
-            EXPECT_GE(count, 1);
-        }
-        if (m == 3) {
-            int crow = -1;
-            for (int r = 0; r < chase.getRowNum() && crow < 0; ++r)
-                if (HCSVFile::toInt(chase.getData(r, 0)) == n) crow = r;
-            ASSERT_GE(crow, 1);
-            ASSERT_GT(chase.getColsByRows(crow), 2);
-            long total = 0;
-            for (int c = 2; c < chase.getColsByRows(crow); ++c) {
-                int kind = 0, length = 0;
-                ASSERT_EQ(std::sscanf(chase.getData(crow, c), "%d %d", &kind, &length), 2);
-                EXPECT_TRUE(kind >= 1 && kind <= 6);
-                total += length;
-            }
-            EXPECT_GE(total, static_cast<long>(HCSVFile::toInt(model.getData(row, 2)) * 0.98));
-        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "battle/BubbleFallLayer.h"
 #include "battle/PauseScene.h"
+#include "game/profile/ProfileFixture.h"
+#include "profile/MyTool.h"
 #include "screens/ScreenTags.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
@@ -92,12 +94,13 @@ TEST_F(OutcomeTest, PausePackDebitsOncePerNote) {
 // The stars and stamina a win gives, against the level's stored record.
 TEST_F(OutcomeTest, WinRecordsStarsScoreCoinsAndTheNextLevelOnce) {
     struct Case {
-        int level, oldStars, stars, starsAdded, hpReward;
+        int level, oldStars, stars, starsAdded, hpReward, unlocked;
     } cases[] = {
-        {4, -1, 1, 1, 5},  // first win of level 4
-        {4, 2, 1, 0, 2},   // again after two stars
-        {7, 3, 1, 0, 0},   // a three-star level replayed with one star
-        {2, -1, 3, 3, 0},  // the first levels give no stamina
+        {4, -1, 1, 1, 5, 5},        // first win of level 4
+        {4, 2, 1, 0, 2, 5},         // again after two stars
+        {7, 3, 1, 0, 0, 8},         // a three-star level replayed with one star
+        {2, -1, 3, 3, 0, 3},        // the first levels give no stamina
+        {100, -1, 2, 2, 5, 100},    // the last level unlocks no level without data
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 10 + c.oldStars);
@@ -119,7 +122,7 @@ TEST_F(OutcomeTest, WinRecordsStarsScoreCoinsAndTheNextLevelOnce) {
         EXPECT_EQ(user()->getAllStarts() - starsBefore, c.starsAdded);
         EXPECT_EQ(user()->getLevelData(c.level).first, std::max(c.stars, c.oldStars));
         EXPECT_FLOAT_EQ(user()->getLevelData(c.level).second, 7400);
-        EXPECT_EQ(user()->getGameLevel(), c.level + 1);
+        EXPECT_EQ(user()->getGameLevel(), c.unlocked);
         EXPECT_FLOAT_EQ(user()->getGameMoney() - coinsBefore, 35);
         EXPECT_EQ(user()->getGameHp(), 10 + c.hpReward);
         EXPECT_EQ(user()->m_winHpReward, c.hpReward);
@@ -170,6 +173,69 @@ TEST_F(OutcomeTest, WinSurvivesAProcessKilledRightAfterIt) {
     EXPECT_EQ(user()->getGameLevel(), 6);
 }
 
+// The win bought on the revive screen, with the process killed between the charge and the screen:
+// after a restart the win is there exactly when the money was taken, and only once.
+TEST_F(OutcomeTest, PaidWinKilledAtEveryStepIsRecordedOnceOrNotAtAll) {
+    const struct {
+        const char* name;
+        bool paid;
+    } points[] = {
+        {"order stored, charge not asked yet", false},
+        {"charge taken, no answer yet", true},
+        {"settled and the win screen up, before the success report", true},
+    };
+    auto java = std::make_shared<ScriptedJava>();
+    auto previousJava = eng::JavaBridge::install(java);
+    for (std::size_t k = 0; k < std::size(points); ++k) {
+        SCOPED_TRACE(points[k].name);
+        director()->reset();
+        UserInfo::resetShared();
+        eng::KeyValueStore::close();
+        std::remove((dataDir + "/" + eng::KeyValueStore::kFileName).c_str());
+        user()->setGameLevel(7);
+        user()->setGameHp(10);
+        const float coins = user()->getGameMoney();
+        ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 7));
+        battle->loseBy(MainGameLayer::LossReason::EndLine);
+        auto* offer = dynamic_cast<BubbleFallLayer*>(director()->getRunningScene()->getChildByTag(BubbleFallLayer::kTag));
+        ASSERT_NE(offer, nullptr);
+        eng::KeyValueStore::close();  // the child opens its own connection
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto die = [](bool yes) {
+                if (yes) raise(SIGKILL);
+            };
+            java->onCall = [&](const ScriptedJava::Call& c) {
+                if (c.method == "onChargeRequest") die(k == 0);
+                if (c.method == "onChargeSuccess") die(k == 2 && battle->isWon());
+            };
+            offer->jieshuBtnCall(offer->jieshuBtn);
+            die(k == 1);
+            MyTool::buyFinish(1);
+            _exit(3);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ran past its kill point";
+
+        // Started again: the Java side says whether it took the money, then repeats its answer.
+        director()->reset();
+        UserInfo::resetShared();
+        eng::KeyValueStore::close();
+        java->answers["checkOrder"] = eng::JavaValue::ofInt(points[k].paid ? 1 : 0);
+        user()->connectJavaSide();
+        MyTool::buyFinish(1);
+        EXPECT_FALSE(user()->hasPendingPurchase());
+        EXPECT_EQ(user()->getLevelData(7).first, points[k].paid ? 3 : 0);
+        EXPECT_EQ(user()->getAllStarts(), points[k].paid ? 3 : 0);
+        EXPECT_EQ(user()->getGameLevel(), points[k].paid ? 8 : 7);
+        EXPECT_EQ(user()->getGameHp(), points[k].paid ? 15 : 10) << "the first win of level 7 gives 5 stamina, once";
+        EXPECT_FLOAT_EQ(user()->getGameMoney(), coins) << "the paid win brings no coins";
+    }
+    eng::JavaBridge::install(previousJava);
+}
+
 TEST_F(OutcomeTest, StoryDefeatPausesAndOffersTheReviveOnce) {
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 30));
     battle->loseBy(MainGameLayer::LossReason::EndLine);
@@ -216,6 +282,9 @@ TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
     director()->getRunningScene()->removeChildByTag(BubbleFallLayer::kTag);
     battle->fallLayerReturn(&giver);
     EXPECT_EQ(battle->m_leftTime, 25);
+    seconds(2);
+    EXPECT_LT(battle->m_leftTime, 25) << "the clock runs again after the revive";
+    EXPECT_GT(battle->m_leftTime, 20);
 }
 
 TEST_F(OutcomeTest, OnlyKnownReviveAnswersAct) {

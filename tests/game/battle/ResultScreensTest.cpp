@@ -11,24 +11,19 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/ui/LabelText.h"
+#include "game/profile/ProfileFixture.h"
 #include "profile/UserInfo.h"
+#include "screens/ShareLayer.h"
 #include "support/BattleFixture.h"
 
 namespace {
-
-class AcceptingJava : public eng::JavaBridge {
-public:
-    bool callStatic(const std::string&, const std::string&, const std::string&, const std::vector<eng::JavaValue>&,
-                    eng::JavaValue*) override {
-        return true;
-    }
-};
 
 class ResultScreensTest : public BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
-        previousJava_ = eng::JavaBridge::install(std::make_shared<AcceptingJava>());
+        java = std::make_shared<ScriptedJava>();
+        previousJava_ = eng::JavaBridge::install(java);
     }
     void TearDown() override {
         eng::JavaBridge::install(previousJava_);
@@ -47,6 +42,7 @@ protected:
         return layer;
     }
     std::vector<int> answers;
+    std::shared_ptr<ScriptedJava> java;  // records every call, accepts every charge
 
 private:
     std::shared_ptr<eng::JavaBridge> previousJava_;
@@ -136,6 +132,7 @@ TEST_F(ResultScreensTest, ReviveForDiamondsPaysOnceAndShortfallHoldsTheCountdown
 
 TEST_F(ResultScreensTest, PaidWinFollowsOnlyThisLayersCreditedOrder) {
     user()->setGameLevel(7);
+    user()->setGameHp(10);
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, true, 7));
     battle->loseBy(MainGameLayer::LossReason::EndLine);
     auto* layer = dynamic_cast<BubbleFallLayer*>(scene()->getChildByTag(BubbleFallLayer::kTag));
@@ -154,6 +151,10 @@ TEST_F(ResultScreensTest, PaidWinFollowsOnlyThisLayersCreditedOrder) {
     EXPECT_EQ(battle->m_starNum, 3);
     EXPECT_EQ(user()->getLevelData(7).first, 3);
     EXPECT_EQ(user()->getGameLevel(), 8);
+    // Recorded once, by the purchase: a second record would have found three stars and given nothing.
+    EXPECT_EQ(user()->m_winHpReward, 5);
+    EXPECT_EQ(user()->getGameHp(), 15);
+    EXPECT_NE(scene()->getChildByTag(BubbleWinLayer::kTag), nullptr);
 }
 
 TEST_F(ResultScreensTest, OpenModeResultsShowTheRunAndTheBest) {
@@ -191,6 +192,59 @@ TEST_F(ResultScreensTest, OpenModeResultsShowTheRunAndTheBest) {
         EXPECT_NE(std::find(line2.begin(), line2.end(), c.bestShown), line2.end());
         EXPECT_EQ(BubbleFallLayer::s_recordBursts, c.record ? bursts - 1 : bursts);
         if (c.type == BubbleFallLayer::kTypeEndless) EXPECT_EQ(static_cast<int>(user()->getMaxDis()), std::max(c.run, c.best));
+    }
+}
+
+TEST_F(ResultScreensTest, ShareButtonsHandTheirBoastToTheJavaSide) {
+    struct Case {
+        const char* name;
+        int face;  // 0 the win screen, else the defeat layer's type
+        int target;
+        std::string boast;  // part of the text handed over; empty: no share screen
+    } cases[] = {
+        {"level passed", 0, ShareLayer::kFriends, "我通过了6关"},
+        {"endless run", BubbleFallLayer::kTypeEndless, ShareLayer::kMoments, "狂奔了“1234.000000米”"},
+        {"counter-attack", BubbleFallLayer::kTypeCounter, ShareLayer::kFriends, "消灭了“12”只僵尸"},
+        {"revive offer", BubbleFallLayer::kTypeRevive, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        runScene();
+        user()->m_curLevel = 7;  // after winning level 6
+        user()->m_runDistance = 1234;
+        user()->m_killNum = 12;
+        if (c.face == 0) {
+            BubbleWinLayer* win = BubbleWinLayer::createBubbleWinLayer(scene());
+            ASSERT_NE(win, nullptr);
+            frames(1);
+            win->shareBtnCall();
+            win->shareBtnCall();  // a second press while the share screen is up opens no other
+        } else {
+            BubbleFallLayer* layer = fallLayer(c.face);
+            ASSERT_NE(layer, nullptr);
+            layer->shareBtnCall();
+        }
+        std::vector<ShareLayer*> shares;
+        for (eng::Node* n : scene()->getChildren())
+            if (auto* s = dynamic_cast<ShareLayer*>(n)) shares.push_back(s);
+        if (c.boast.empty()) {
+            EXPECT_TRUE(shares.empty());
+            continue;
+        }
+        ASSERT_EQ(shares.size(), 1u);
+        eng::RefPtr<ShareLayer> share(shares[0]);  // looked at after it has gone
+        EXPECT_EQ(share->getZOrder(), 1000);
+        frames(1);
+        eng::Node* button = share->getChildren()[0]->getChildByTag(c.target);
+        ASSERT_NE(button, nullptr);
+        const int before = java->count("SendImgToWX");
+        tap(button->getWorldPosition());
+        ASSERT_EQ(java->count("SendImgToWX"), before + 1);
+        const ScriptedJava::Call& sent = *java->last("SendImgToWX");
+        EXPECT_NE(sent.args[0].s.find(c.boast), std::string::npos) << sent.args[0].s;
+        EXPECT_EQ(sent.args[1].i, c.target);
+        EXPECT_EQ(share->getParent(), nullptr) << "the share screen closes";
     }
 }
 

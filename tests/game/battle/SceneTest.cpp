@@ -43,11 +43,19 @@ TEST_F(SceneTest, LayoutBindsEveryMemberAndSelector) {
     EXPECT_GT(layer->boardTopWorldY(), layer->launcherWorldPos().y + 300);
 }
 
-TEST_F(SceneTest, DescriptionPanelTakesTheFirstTouchThenTheBattleStarts) {
+TEST_F(SceneTest, DescriptionPanelClosesOnATouchAfterItsEntranceThenTheBattleStarts) {
     ASSERT_TRUE(startBattle({"RRBBYYGGPP"}, /*skipIntro=*/false));
     EXPECT_TRUE(battle->m_descShown);
     EXPECT_FALSE(battle->m_canTouch);
     ASSERT_NE(battle->getChildByTag(MainGameLayer::kTagDescPanel), nullptr);
+    // While it drops in and pulses its text and key, touches are swallowed and it stays.
+    seconds(1.2f);
+    EXPECT_FALSE(battle->targetPanelReady());
+    tap({320, 500});
+    EXPECT_TRUE(battle->m_descShown);
+    EXPECT_EQ(battle->getChildByTag(4007), nullptr) << "no icon flies yet";
+    seconds(0.4f);
+    ASSERT_TRUE(battle->targetPanelReady());
     touchDown({320, 500});
     EXPECT_TRUE(battle->m_descTouched);
     touchUp({320, 500});

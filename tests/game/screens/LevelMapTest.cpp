@@ -74,6 +74,16 @@ TEST_F(LevelMapTest, PastTheLastLevelTheLastOneKeepsTheGlowAndTheHead) {
     EXPECT_NE(map->getMarkers()->getChildByTag(100 + LevelMapScene::kTagStarsBase), nullptr) << "100 is passed";
 }
 
+TEST_F(LevelMapTest, TheLastLevelWonStaysNewestWithItsStarsAndNothingPastIt) {
+    user->setLevelData(100, 8000, 2);
+    LevelMapScene* map = openMap(100);
+    EXPECT_EQ(map->getCurrentLevel(), 100);
+    EXPECT_NE(map->getMarkers()->getChildByTag(100 + LevelMapScene::kTagStarsBase), nullptr) << "100 shows its stars";
+    user->m_curLevel = 101;  // what the win hands over
+    map->gameRun(101);
+    EXPECT_EQ(onScene(ScreenTag::kBag), nullptr) << "no level past the last one starts";
+}
+
 TEST_F(LevelMapTest, OnlyUnlockedLevelsStartAndOneTapStartsOneLevel) {
     LevelMapScene* map = openMap(3);
     tap(onScreen(map, 4));

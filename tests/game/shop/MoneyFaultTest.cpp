@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ShopFixture.h"
+#include "common/HCSVFile.h"
 #include "engine/services/KeyValueStore.h"
 #include "shop/BubbleLipinmaLayer.h"
 #include "shop/CCarUpdateLayer.h"
@@ -66,6 +67,10 @@ TEST_F(MoneyFaultTest, EveryDebitAndCreditIsWholeOrAbsent) {
         std::function<void()> change;
         std::function<void(Snapshot&)> expect;  // what the change does to the snapshot
     };
+    HCSVFile catPrices;
+    ASSERT_EQ(catPrices.openFile("updateCost.csv"), 1);
+    const int firstCatStep = HCSVFile::toInt(catPrices.getData(1, 1));  // track 0, level 0 -> 1
+    ASSERT_GT(firstCatStep, 0);
     const Case cases[] = {
         {"item", [] { buyGoodsLot(2); }, [](Snapshot& s) { s.coins -= 3000, s.bombs += 3; }},
         {"upgrade",
@@ -74,7 +79,7 @@ TEST_F(MoneyFaultTest, EveryDebitAndCreditIsWholeOrAbsent) {
              scene->addChild(cat);
              cat->onUpdateCallback(1001);
          },
-         [](Snapshot& s) { s.coins -= 80, s.catLevel += 1; }},
+         [firstCatStep](Snapshot& s) { s.coins -= firstCatStep, s.catLevel += 1; }},
         {"unlock",
          [this] {
              CCarUpdateLayer* car = CCarUpdateLayer::createCarLayer();

@@ -1,0 +1,206 @@
+#include "engine/render/FrameDamage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+using Step = Renderer::Step;
+
+double areaOf(const Rect& r) { return double(r.size.width) * r.size.height; }
+
+Rect boundsOf(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(const Rect& outer, const Rect& r) {
+    return r.getMinX() >= outer.getMinX() && r.getMaxX() <= outer.getMaxX() && r.getMinY() >= outer.getMinY() &&
+           r.getMaxY() <= outer.getMaxY();
+}
+
+Rect clipTo(const Rect& r, const Rect& limit) {
+    float x0 = std::max(r.getMinX(), limit.getMinX()), y0 = std::max(r.getMinY(), limit.getMinY());
+    float x1 = std::min(r.getMaxX(), limit.getMaxX()), y1 = std::min(r.getMaxY(), limit.getMaxY());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// Longest common subsequence of a[0..n) and b[0..m) under `same`; marks the kept items. Tables beyond
+// kMaxCells are not built: nothing is kept then.
+constexpr std::size_t kMaxCells = 1 << 18;
+
+template <class Same>
+void keepCommon(std::size_t n, std::size_t m, Same same, std::vector<char>& keptA, std::vector<char>& keptB) {
+    keptA.assign(n, 0);
+    keptB.assign(m, 0);
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxCells) return;
+    // len[i][j]: common length of a[i..n) and b[j..m).
+    std::vector<uint16_t> len((n + 1) * (m + 1), 0);
+    auto at = [&](std::size_t i, std::size_t j) -> uint16_t& { return len[i * (m + 1) + j]; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            at(i, j) = same(i, j) ? static_cast<uint16_t>(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        if (same(i, j)) {
+            keptA[i++] = keptB[j++] = 1;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+struct Triangle {
+    const Vertex* v[3];
+};
+
+Triangle triangle(const Batch& b, std::size_t t) {
+    return {{&b.vertices[b.indices[3 * t]], &b.vertices[b.indices[3 * t + 1]], &b.vertices[b.indices[3 * t + 2]]}};
+}
+
+bool sameTriangle(const Triangle& a, const Triangle& b) {
+    for (int k = 0; k < 3; ++k)
+        if (std::memcmp(a.v[k], b.v[k], sizeof(Vertex)) != 0) return false;
+    return true;
+}
+
+void addTriangle(const Step& s, std::size_t t, DamageRects& out) {
+    Triangle tri = triangle(s.batch, t);
+    float x0 = tri.v[0]->pos.x, x1 = x0, y0 = tri.v[0]->pos.y, y1 = y0;
+    for (int k = 1; k < 3; ++k) {
+        x0 = std::min(x0, tri.v[k]->pos.x), x1 = std::max(x1, tri.v[k]->pos.x);
+        y0 = std::min(y0, tri.v[k]->pos.y), y1 = std::max(y1, tri.v[k]->pos.y);
+    }
+    Rect r = clipTo({x0, y0, x1 - x0, y1 - y0}, s.bounds);
+    if (r.size.width > 0 && r.size.height > 0) out.add(r);
+}
+
+// Triangles [from, to) of a batch step.
+struct Slice {
+    const Step* step;
+    std::size_t from, to;
+    std::size_t size() const { return to - from; }
+    Triangle at(std::size_t i) const { return triangle(step->batch, from + i); }
+};
+
+std::size_t triangles(const Step& s) { return s.batch.indices.size() / 3; }
+
+void addSlice(const Slice& s, DamageRects& out) {
+    for (std::size_t t = s.from; t < s.to; ++t) addTriangle(*s.step, t, out);
+}
+
+// Two slices of the same state: the triangles only one of them draws.
+void diffTriangles(const Slice& a, const Slice& b, DamageRects& out) {
+    const std::size_t n = a.size(), m = b.size();
+    std::size_t head = 0, tail = 0;
+    while (head < n && head < m && sameTriangle(a.at(head), b.at(head))) ++head;
+    while (tail < n - head && tail < m - head && sameTriangle(a.at(n - 1 - tail), b.at(m - 1 - tail))) ++tail;
+    const std::size_t na = n - head - tail, nb = m - head - tail;
+    std::vector<char> keptA, keptB;
+    keepCommon(na, nb, [&](std::size_t i, std::size_t j) { return sameTriangle(a.at(head + i), b.at(head + j)); },
+               keptA, keptB);
+    for (std::size_t i = 0; i < na; ++i)
+        if (!keptA[i]) addTriangle(*a.step, a.from + head + i, out);
+    for (std::size_t j = 0; j < nb; ++j)
+        if (!keptB[j]) addTriangle(*b.step, b.from + head + j, out);
+}
+
+// One run of batches (between the same scissor and stencil steps) in both frames. What both start
+// and end with is set aside triangle by triangle, whatever batch holds it; the batches between are
+// matched by state, and matched ones triangle by triangle.
+void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageRects& out) {
+    std::vector<Slice> sa, sb;
+    for (std::size_t i = 0; i < n; ++i) sa.push_back({&a[i], 0, triangles(a[i])});
+    for (std::size_t j = 0; j < m; ++j) sb.push_back({&b[j], 0, triangles(b[j])});
+    // Trims the same triangles off both ends: front (true) or back.
+    auto trim = [&](bool front) {
+        while (!sa.empty() && !sb.empty()) {
+            Slice &x = front ? sa.front() : sa.back(), &y = front ? sb.front() : sb.back();
+            if (x.size() == 0 || y.size() == 0) {
+                if (x.size() == 0) front ? (void)sa.erase(sa.begin()) : sa.pop_back();
+                if (y.size() == 0) front ? (void)sb.erase(sb.begin()) : sb.pop_back();
+                continue;
+            }
+            if (!x.step->sameState(*y.step)) return;
+            const std::size_t xi = front ? 0 : x.size() - 1, yi = front ? 0 : y.size() - 1;
+            if (!sameTriangle(x.at(xi), y.at(yi))) return;
+            front ? (++x.from, ++y.from) : (--x.to, --y.to);
+        }
+    };
+    trim(true);
+    trim(false);
+    std::vector<char> keptA, keptB;
+    keepCommon(sa.size(), sb.size(), [&](std::size_t i, std::size_t j) { return sa[i].step->sameState(*sb[j].step); },
+               keptA, keptB);
+    for (std::size_t i = 0; i < sa.size(); ++i)
+        if (!keptA[i]) addSlice(sa[i], out);
+    for (std::size_t j = 0; j < sb.size(); ++j)
+        if (!keptB[j]) addSlice(sb[j], out);
+    // Kept pairs follow each other in the same order in both runs.
+    for (std::size_t i = 0, j = 0; i < sa.size() && j < sb.size(); ++i, ++j) {
+        while (i < sa.size() && !keptA[i]) ++i;
+        while (j < sb.size() && !keptB[j]) ++j;
+        if (i < sa.size() && j < sb.size()) diffTriangles(sa[i], sb[j], out);
+    }
+}
+
+bool isSubmit(const Step& s) { return s.kind == Step::Kind::Submit; }
+
+}  // namespace
+
+double FrameDamage::area() const {
+    double sum = 0;
+    for (const Rect& r : rects) sum += areaOf(r);
+    return sum;
+}
+
+void DamageRects::add(const Rect& r) {
+    for (const Rect& have : rects_)
+        if (contains(have, r)) return;
+    rects_.push_back(r);
+    while (rects_.size() > max_) {
+        std::size_t bi = 0, bj = 1;
+        double best = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+                double waste = areaOf(boundsOf(rects_[i], rects_[j])) - areaOf(rects_[i]) - areaOf(rects_[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        rects_[bi] = boundsOf(rects_[bi], rects_[bj]);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>& after, const Rect& screen,
+                        std::size_t maxRects) {
+    FrameDamage d;
+    DamageRects rects(maxRects);
+    std::size_t i = 0, j = 0;
+    while (true) {
+        std::size_t ri = i, rj = j;
+        while (ri < before.size() && isSubmit(before[ri])) ++ri;
+        while (rj < after.size() && isSubmit(after[rj])) ++rj;
+        diffRun(before.data() + i, ri - i, after.data() + j, rj - j, rects);
+        const bool endA = ri == before.size(), endB = rj == after.size();
+        if (endA && endB) break;
+        if (endA != endB || !(before[ri] == after[rj])) {
+            d.everything = true;
+            return d;
+        }
+        i = ri + 1;
+        j = rj + 1;
+    }
+    for (const Rect& r : rects.rects()) {
+        Rect c = clipTo(r, screen);
+        if (c.size.width > 0 && c.size.height > 0) d.rects.push_back(c);
+    }
+    return d;
+}
+
+}  // namespace eng
