@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BIN_DEV := build/dev/bubble
 
-.PHONY: deps build play play-java server test test-dev test-asan test-tsan bench fuzz clean
+.PHONY: deps build play play-java server test test-dev test-asan test-tsan bench fuzz curve clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -76,6 +76,13 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The difficulty curve: every story level played by the bots, the table and plot in docs/levels.md.
+# Debian's interpreter runs it, since that is where Debian's plotting library is installed.
+CURVE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 6 ? n : 6 )))
+curve: build
+	@bash scripts/install-deps.sh --curve
+	/usr/bin/python3 tools/curve/curve.py --jobs $(CURVE_JOBS) --fresh-seeds 31-60
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

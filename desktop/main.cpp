@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubble: %s\n%s", o.error.c_str(), optionsUsage().c_str());
         return 2;
     }
+    // A level played in the editor must not win stars and coins on the player's own profile.
+    if (o.editor && o.dataDir.empty()) o.dataDir = eng::FileUtils::getInstance()->getWritablePath() + "editor-profile";
     applyHostOptions(o);
     if (const std::string problem = hostOptionsProblem(o); !problem.empty()) {
         std::fprintf(stderr, "bubble: %s\n%s", problem.c_str(), optionsUsage().c_str());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with, when they are missing.
 # As root it uses apt-get; otherwise it prints the exact command to run.
+#   scripts/install-deps.sh           what building, testing and playing need
+#   scripts/install-deps.sh --curve   that and the plotting library of tools/curve (make curve)
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,12 @@ packages=(
   libcpp-httplib-dev libpqxx-dev postgresql-15
   default-jdk-headless
 )
+for arg in "$@"; do
+  case "$arg" in
+    --curve) packages+=(python3-matplotlib) ;;
+    *) echo "install-deps: unknown option $arg (known: --curve)" >&2; exit 2 ;;
+  esac
+done
 if command -v clang++ >/dev/null 2>&1; then
   packages+=(libclang-rt-14-dev)
 fi

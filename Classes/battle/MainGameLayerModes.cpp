@@ -24,6 +24,16 @@ using eng::Vec2;
 namespace {
 eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
 
+// The ring that draws the eye to the step count or the clock: over the battle while the goal panel
+// is up, then on the count itself when the limit runs short.
+constexpr int kTagLimitHint = 111, kTagLabelHint = 1;
+void addLimitHint(eng::Node* parent, Vec2 at, int z, int tag) {
+    if (!parent || parent->getChildByTag(tag)) return;
+    eng::Node* hint = MainGameLayer::makeAnimation(1, "bushutishi", 0, "cili");
+    hint->setPosition(at);
+    parent->addChild(hint, z, tag);
+}
+
 // Grows by `by` and back forever, resting between.
 eng::Action* pulseForever(float by, float half, float rest) {
     return eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(half, by), eng::ScaleTo::create(half, 1.0f),
@@ -127,6 +137,7 @@ void MainGameLayer::initStepMode() {
     if (m_stepbg) m_stepbg->setVisible(true);
     if (m_clock) m_clock->setVisible(false);
     showStepsLeft();
+    if (m_stepLabel) addLimitHint(this, convertToNodeSpace(m_stepLabel->getWorldPosition()), 111, kTagLimitHint);
 }
 
 void MainGameLayer::initTimeModel() {
@@ -141,6 +152,7 @@ void MainGameLayer::initTimeModel() {
     m_clock->setScale(0.6f);
     m_clock->setPositionX(m_clock->getPositionX() - 30);
     showTimeLeft();
+    addLimitHint(this, convertToNodeSpace(m_timeLabel->getWorldPosition()) + Vec2{20, 10}, 111, kTagLimitHint);
 }
 
 void MainGameLayer::initColorModel() {
@@ -252,6 +264,7 @@ void MainGameLayer::stepWarning(int shotsLeft) {
         m_stepLabel->stopAllActions();
         m_stepLabel->runAction(pulseForever(1.5f, 0.4f, 0.5f));
         showCatSpeech("只剩10颗弹药了哦.", "", {win.width - 200, 400});
+        addLimitHint(m_stepLabel, {10, 10}, 1, kTagLabelHint);
     } else if (shotsLeft == 5 && !m_stepWarned) {
         m_stepWarned = true;
         m_stepLabel->stopAllActions();
@@ -374,6 +387,7 @@ void MainGameLayer::removeTargetBubble(eng::Node* icon) { icon->removeFromParent
 void MainGameLayer::timeImgFlyFunc() { removeTargetDes(); }
 
 void MainGameLayer::removeTargetDes() {
+    removeChildByTag(kTagLimitHint);
     // The start countdown of the modes comes between the panel and the battle.
     if (eng::Node* panel = getChildByTag(kTagDescPanel)) {
         panel->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, {0, -200}),
@@ -431,6 +445,7 @@ void MainGameLayer::gameCountDownOver() {
     removeChildByTag(kTagCountdown);
     removeChildByTag(kTagLoadingCover);
     removeChildByTag(kTagDescPanel);
+    removeChildByTag(kTagLimitHint);
     m_canTouch = true;
     setPassEnabled(true);
     m_isMoving = true;
@@ -470,6 +485,7 @@ void MainGameLayer::timeModelUpdate(float dt) {
         m_timeLabel->runAction(pulseForever(1.3f, 0.3f, 0.5f));
         const eng::Size win = winSize();
         showCatSpeech("", "shengyu10miao.png", {win.width / 2, 200});
+        addLimitHint(m_timeLabel, {20, 10}, 1, kTagLabelHint);
     }
 }
 

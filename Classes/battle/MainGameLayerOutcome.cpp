@@ -175,13 +175,25 @@ void MainGameLayer::fullBloodCall() {
 
 void MainGameLayer::reviveLimits() {
     if (m_playModel != kModeStory) return;
+    // The count stops warning: the limit is no longer short (the warnings may come again).
     if (m_levelModel == kModelStep) {
+        if (m_stepLabel) {
+            m_stepLabel->stopAllActions();
+            m_stepLabel->setScale(1);
+            m_stepLabel->removeChildByTag(1);
+        }
+        m_stepWarned = false;
         const int left = m_stepLimit - (m_shotCount - 2);
         const int given = std::min(m_stepLimit, left + 10);
         m_shotCount = m_stepLimit - given + 2;
         showStepsLeft();
     } else if (m_levelModel == kModelTime) {
+        if (m_timeLabel) m_timeLabel->removeChildByTag(1);
         m_leftTime = std::min(m_timeLimit, m_leftTime + 20);
+        showTimeLeft();
+        // The clock stopped at the time-out: it runs again, or the level could be neither won nor lost.
+        unschedule("timeModelUpdate");
+        schedule([this](float dt) { timeModelUpdate(dt); }, "timeModelUpdate", 0.8f);
     }
 }
 

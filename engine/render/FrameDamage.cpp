@@ -1,6 +1,9 @@
 #include "engine/render/FrameDamage.h"
 
+#include "engine/render/Texture2D.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -39,8 +42,9 @@ void keepCommon(std::size_t n, std::size_t m, Same same, std::vector<char>& kept
     keptA.assign(n, 0);
     keptB.assign(m, 0);
     if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxCells) return;
-    // len[i][j]: common length of a[i..n) and b[j..m).
-    std::vector<uint16_t> len((n + 1) * (m + 1), 0);
+    // len[i][j]: common length of a[i..n) and b[j..m). Kept between frames: no allocation each time.
+    static thread_local std::vector<uint16_t> len;
+    len.assign((n + 1) * (m + 1), 0);
     auto at = [&](std::size_t i, std::size_t j) -> uint16_t& { return len[i * (m + 1) + j]; };
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
@@ -152,7 +156,66 @@ void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageR
 
 bool isSubmit(const Step& s) { return s.kind == Step::Kind::Submit; }
 
+// The quads of a batch drawn as axis-aligned rectangles (two triangles filling their bounding box
+// each), or false when any pair of triangles is something else.
+bool axisAlignedQuads(const Batch& b, std::vector<Rect>& out) {
+    if (b.indices.size() % 6 != 0) return false;
+    for (std::size_t q = 0; q < b.indices.size(); q += 6) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        double twice = 0;
+        for (std::size_t t = q; t < q + 6; t += 3) {
+            const Vec2 &p = b.vertices[b.indices[t]].pos, &u = b.vertices[b.indices[t + 1]].pos,
+                       &w = b.vertices[b.indices[t + 2]].pos;
+            twice += std::fabs(double(u.x - p.x) * (w.y - p.y) - double(w.x - p.x) * (u.y - p.y));
+            for (const Vec2* v : {&p, &u, &w})
+                x0 = std::min(x0, v->x), y0 = std::min(y0, v->y), x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
+        }
+        const double box = double(x1 - x0) * (y1 - y0);
+        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box) return false;
+        out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return true;
+}
+
+// Whether the rectangles from `from` on hold the whole area (what one leaves is checked against the rest).
+bool holds(const std::vector<Rect>& rects, std::size_t from, const Rect& area) {
+    if (area.size.width <= 0 || area.size.height <= 0) return true;
+    for (std::size_t k = from; k < rects.size(); ++k) {
+        const Rect& r = rects[k];
+        const Rect in = clipTo(area, r);
+        if (in.size.width <= 0 || in.size.height <= 0) continue;
+        // What the rectangle leaves of the area: below, above, left and right of it.
+        const Rect rest[4] = {
+            {area.getMinX(), area.getMinY(), area.size.width, in.getMinY() - area.getMinY()},
+            {area.getMinX(), in.getMaxY(), area.size.width, area.getMaxY() - in.getMaxY()},
+            {area.getMinX(), in.getMinY(), in.getMinX() - area.getMinX(), in.size.height},
+            {in.getMaxX(), in.getMinY(), area.getMaxX() - in.getMaxX(), in.size.height},
+        };
+        for (const Rect& piece : rest)
+            if (!holds(rects, k + 1, piece)) return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool coversOpaquely(const Step& s, const Rect& area) {
+    if (s.kind != Step::Kind::Submit) return false;
+    const Batch& b = s.batch;
+    if (b.clip.writingStencil || b.clip.stencilDepth > 0) return false;
+    if (b.clip.scissor && !contains(b.clip.scissorRect, area)) return false;
+    if (!contains(s.bounds, area)) return false;
+    const bool over = b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
+    if (!over || (b.texture && !b.texture->isOpaque())) return false;
+    for (const Vertex& v : b.vertices)
+        if (v.color.a != 255) return false;
+    constexpr std::size_t kMaxQuads = 16;
+    static thread_local std::vector<Rect> quads;
+    quads.clear();
+    if (b.indices.size() > 6 * kMaxQuads || !axisAlignedQuads(b, quads)) return false;
+    return holds(quads, 0, area);
+}
 
 double FrameDamage::area() const {
     double sum = 0;

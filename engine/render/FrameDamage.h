@@ -23,6 +23,11 @@ struct FrameDamage {
 FrameDamage frameDamage(const std::vector<Renderer::Step>& before, const std::vector<Renderer::Step>& after,
                         const Rect& screen, std::size_t maxRects = 4);
 
+// Whether the step paints every pixel of the area with opaque colour, whatever lies under it: an
+// opaque picture (or colour) drawn without stencil, as axis-aligned quads whose union holds the area.
+// Whatever colour earlier steps put there is hidden then.
+bool coversOpaquely(const Renderer::Step& step, const Rect& area);
+
 // Gathers rectangles into at most `maxRects`, merging the pair whose union wastes the least area.
 class DamageRects {
 public:

@@ -168,7 +168,7 @@ void GLRenderer::startFrame(Color4F clear, const Rect* region) {
     regional_ = region != nullptr;
     if (regional_) {
         // Only the region is drawn again; the rest of the target keeps the last frame.
-        scissorPixels(*region, region_);
+        regionPixels(*region, region_);
         glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
         setScissor(nullptr);
         glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -192,6 +192,23 @@ void GLRenderer::startFrame(Color4F clear, const Rect* region) {
 }
 
 float GLRenderer::pixelSize() const { return designSize_.width / static_cast<float>(viewport_[2]); }
+
+void GLRenderer::regionPixels(const Rect& r, int out[4]) const {
+    const float sx = viewport_[2] / designSize_.width, sy = viewport_[3] / designSize_.height, e = 1e-3f;
+    const float x0 = std::floor(viewport_[0] + r.getMinX() * sx + e), y0 = std::floor(viewport_[1] + r.getMinY() * sy + e);
+    const float x1 = std::ceil(viewport_[0] + r.getMaxX() * sx - e), y1 = std::ceil(viewport_[1] + r.getMaxY() * sy - e);
+    out[0] = static_cast<int>(x0);
+    out[1] = static_cast<int>(y0);
+    out[2] = x1 > x0 ? static_cast<int>(x1 - x0) : 0;
+    out[3] = y1 > y0 ? static_cast<int>(y1 - y0) : 0;
+}
+
+Rect GLRenderer::snapToPixels(const Rect& r) const {
+    int px[4];
+    regionPixels(r, px);
+    const float sx = viewport_[2] / designSize_.width, sy = viewport_[3] / designSize_.height;
+    return {(px[0] - viewport_[0]) / sx, (px[1] - viewport_[1]) / sy, px[2] / sx, px[3] / sy};
+}
 
 void GLRenderer::setScissor(const int* px) {
     if (!px && !regional_) {

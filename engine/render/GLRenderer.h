@@ -36,6 +36,7 @@ public:
 protected:
     void startFrame(Color4F clear, const Rect* region) override;
     float pixelSize() const override;
+    Rect snapToPixels(const Rect& region) const override;
     void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;
@@ -52,6 +53,9 @@ private:
     void forgetGLObjects();
     unsigned textureFor(Texture2D* texture);
     void scissorPixels(const Rect& world, int out[4]) const;
+    // The pixels a partial frame's region takes: those it touches, an edge within a thousandth of a
+    // pixel of a pixel's border counting as on it (so a region snapped once snaps to itself).
+    void regionPixels(const Rect& world, int out[4]) const;
     // Scissoring to the pixels given, within the region of a partial frame; without a region and
     // without pixels, off.
     void setScissor(const int* px);

@@ -12,28 +12,39 @@
 namespace eng {
 
 namespace {
-// The area of the triangle's part inside the rectangle (the polygon clipped edge by edge).
+// The area of the triangle's part inside the rectangle (the polygon clipped edge by edge; each edge
+// adds at most one corner, so seven fit).
 double clippedTriangleArea(Vec2 a, Vec2 b, Vec2 c, const Rect& r) {
-    std::vector<Vec2> poly = {a, b, c}, next;
+    Vec2 buf[2][7] = {{a, b, c}};
+    int count = 3, cur = 0;
     auto clip = [&](auto inside, auto cross) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
-            if (inside(p)) next.push_back(p);
-            if (inside(p) != inside(q)) next.push_back(cross(p, q));
+        const Vec2* poly = buf[cur];
+        Vec2* next = buf[1 - cur];
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            Vec2 p = poly[i], q = poly[(i + 1) % count];
+            if (inside(p)) next[n++] = p;
+            if (inside(p) != inside(q)) next[n++] = cross(p, q);
         }
-        poly.swap(next);
+        count = n;
+        cur = 1 - cur;
     };
     auto atX = [](Vec2 p, Vec2 q, float x) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
     auto atY = [](Vec2 p, Vec2 q, float y) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
     const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
-    clip([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x0); });
-    clip([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x1); });
-    clip([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y0); });
-    clip([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y1); });
+    // Wholly inside: nothing to clip.
+    const bool inside = std::min({a.x, b.x, c.x}) >= x0 && std::max({a.x, b.x, c.x}) <= x1 &&
+                        std::min({a.y, b.y, c.y}) >= y0 && std::max({a.y, b.y, c.y}) <= y1;
+    if (!inside) {
+        clip([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x0); });
+        clip([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return atX(p, q, x1); });
+        clip([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y0); });
+        clip([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return atY(p, q, y1); });
+    }
+    const Vec2* poly = buf[cur];
     double twice = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vec2 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+    for (int i = 0; i < count; ++i) {
+        const Vec2 &p = poly[i], &q = poly[(i + 1) % count];
         twice += double(p.x) * q.y - double(q.x) * p.y;
     }
     return std::fabs(twice) * 0.5;
@@ -137,14 +148,21 @@ void Renderer::drawKeptFrame() {
         return;
     }
     // Each region gets the whole frame again, less the batches that cannot reach it.
-    const float margin = 2 * pixelSize();
-    for (const Rect& region : damage.rects) {
+    for (const Rect& wanted : damage.rects) {
+        const Rect region = snapToPixels(wanted);
         startFrame(clear_, &region);
-        const Rect reach(region.getMinX() - margin, region.getMinY() - margin, region.size.width + 2 * margin,
-                         region.size.height + 2 * margin);
-        for (const Step& step : steps_) {
+        // Colour under an opaque cover of every pixel centre of the region is never seen.
+        const float inset = 0.45f * pixelSize();
+        const Rect centres(region.getMinX() + inset, region.getMinY() + inset, region.size.width - 2 * inset,
+                           region.size.height - 2 * inset);
+        std::size_t firstSeen = steps_.size();
+        while (firstSeen > 0 && !coversOpaquely(steps_[firstSeen - 1], centres)) --firstSeen;
+        if (firstSeen > 0) --firstSeen;
+        for (std::size_t k = 0; k < steps_.size(); ++k) {
+            const Step& step = steps_[k];
             if (step.kind == Step::Kind::Submit) {
-                const Rect inside = intersect(step.bounds, reach);
+                if (k < firstSeen && !step.batch.clip.writingStencil) continue;
+                const Rect inside = intersect(step.bounds, region);
                 if (isEmpty(inside)) continue;
                 if (!step.batch.clip.writingStencil) lastFrameDrawnFill_ += batchArea(step.batch, inside);
             }

@@ -140,8 +140,9 @@ protected:
     // A partial frame calls startFrame once for each region (world design points) and replays the
     // frame's steps into it: until the next startFrame or finishFrame nothing may change outside it.
     virtual void startFrame(Color4F clear, const Rect* region) {}
-    // Design points a target pixel spans (0: exact): a region grows to whole pixels, so the batches
-    // replayed into it are those within a pixel of it.
+    // The region grown to whole target pixels (as startFrame will draw it), and the design points a
+    // pixel spans (0: exact).
+    virtual Rect snapToPixels(const Rect& region) const { return region; }
     virtual float pixelSize() const { return 0; }
     virtual void finishFrame() {}
     virtual void submit(const Batch& batch) = 0;

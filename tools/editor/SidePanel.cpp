@@ -68,7 +68,6 @@ void SidePanel::build() {
         addChild(box.hint);
         boxes_.push_back(box);
     }
-    boxes_[2].hint->setString("逐个升高");
     drawBoxes(nullptr);
 }
 
@@ -89,11 +88,16 @@ void SidePanel::show(const EditorModel& model) {
     const int m = std::clamp(row.model, 0, 3);
     boxes_[0].hint->setString(kModelNames[m]);
     boxes_[1].hint->setString(kLimitUnits[m]);
+    // The battle keeps the default factors on key levels up to 4.
+    boxes_[2].hint->setString(m == 0 && model.level().number <= 4 ? "（1–4 关的钥匙关用默认）" : "逐个升高");
+    // Key levels play without colour targets.
+    boxes_[3].hint->setString(m == 0 ? "（钥匙关不用）" : "");
     showTargets(row);
 }
 
 void SidePanel::showTargets(const levels::ModelRow& row) {
     targetIcons_->removeAllChildren();
+    if (row.model == 0) return;
     const Box& box = boxes_[3];
     float x = box.area.getMaxX() + 24;
     for (auto [kind, count] : row.targets) {

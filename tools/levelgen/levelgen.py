@@ -2,7 +2,7 @@
 """Writes the battle's committed data: formations 1..100 and 1000..1009 and the level and odds tables.
 
 Deterministic (own generator, fixed seeds): running it again gives the same files byte for byte.
-    python3 tools/levelgen/levelgen.py [assets-dir]
+    python3 tools/levelgen/levelgen.py [assets-dir]     (--help: the options for trying levels out)
 The rules every formation keeps (tests/game/data checks them on the committed files):
   * cells are row-major, ten per board row, an even number of rows (so stacking one formation on
     another never flips the row offsets) and the last row is full (so a formation stacked on top
@@ -12,6 +12,7 @@ The rules every formation keeps (tests/game/data checks them on the committed fi
     cells that can turn empty in some mode (key 7, fuel -6) never count as that support;
   * only the cell codes of the formation format are used.
 """
+import json
 import os
 import subprocess
 import sys
@@ -166,16 +167,22 @@ def model_of(n):
     return [1, 2, 3, 0][(n - 11) % 4]
 
 
-# Generator variant per level, picked so the simulation's bot clears the level on every seed it was
-# tried with (tools/sim, five seeds); levels not listed use variant 0.
-VARIANT = {27: 4, 31: 3, 35: 4, 39: 3, 46: 1, 51: 4, 54: 2, 55: 1, 59: 3, 61: 1, 77: 1}
+# What tools/curve/tune.py measured (tuning.json): the generator variant of some levels and the limit
+# (shots, seconds or road length) of the step, time and chase levels, chosen so that the human-like
+# bot's win rate follows the curve's target while the full bot wins on every seed it was tried with.
+# Levels not listed use variant 0 and the default limit of limit_for.
+TUNING_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
 
-# Shot limits of the later step levels, whose colour targets outgrow the falling default: the most
-# shots the bot needed over the same seeds, plus about a tenth.
-STEP_LIMIT = {35: 48, 39: 46, 43: 60, 51: 87, 59: 104, 63: 134, 67: 114, 71: 141, 75: 122, 79: 127, 83: 97, 87: 127, 91: 142, 95: 119, 99: 158}
-# Seconds of the time levels whose default is too short, from the same runs: about 1.35 s for each
-# shot the bot needed at most, plus five.
-TIME_LIMIT = {48: 111, 52: 125, 56: 134, 60: 131, 64: 107, 68: 131, 72: 103, 76: 189, 80: 130, 84: 130, 88: 160, 92: 158, 96: 161, 100: 146}
+
+def load_tuning(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    variant = {int(k): int(v) for k, v in data.get("variant", {}).items()}
+    limit = {int(k): int(v) for k, v in data.get("limit", {}).items()}
+    return variant, limit
+
+
+VARIANT, LIMIT = {}, {}
 
 
 def story_formation(n):
@@ -292,17 +299,20 @@ def targets_for(n, grid, model):
             if 1 <= v <= 6:
                 counts[v] = counts.get(v, 0) + 1
     colours = sorted(counts, key=lambda c: (-counts[c], c))[: 1 + (n >= 20) + (n >= 40)]
-    return [f"{c} {max(5, min(counts[c], 8 + n // 3 + rng.below(5)))}" for c in colours]
+    # The counts stop growing at level 54: later levels are harder by their boards, not longer.
+    return [f"{c} {max(5, min(counts[c], 8 + min(n, 54) // 3 + rng.below(5)))}" for c in colours]
 
 
 def limit_for(n, model):
+    if model == 0:
+        return 0
+    if n in LIMIT:
+        return LIMIT[n]
     if model == 1:
-        return STEP_LIMIT.get(n, 45 - min(n // 6, 15))  # shots
+        return 45 - min(n // 6, 15)  # shots
     if model == 2:
-        return TIME_LIMIT.get(n, 150 - min(n, 60))  # seconds
-    if model == 3:
-        return 9000 + min(n, 61) * 150  # road length: past level 61 the rows and obstacles grow instead
-    return 0
+        return 150 - min(n, 60)  # seconds
+    return 9000 + min(n, 61) * 150  # road length: past level 61 the rows and obstacles grow instead
 
 
 def chase_list(n, grid):
@@ -371,6 +381,35 @@ def tables(out, story):
     write(os.path.join(out, "carBubbleLV.csv"), "\n".join(lines) + "\n")
 
 
+USAGE = """usage: levelgen.py [--tuning FILE] [--variant LEVEL=V]... [--limit LEVEL=X]... [assets-dir]
+  --tuning FILE       variants and limits to use (default: tuning.json next to this script)
+  --variant LEVEL=V   draw LEVEL with generator variant V (trying variants out)
+  --limit LEVEL=X     give LEVEL the limit X: shots, seconds or road length (trying limits out)"""
+
+
+def parse_args(args):
+    tuning, variants, limits, out = TUNING_FILE, {}, {}, None
+    while args:
+        flag = args.pop(0)
+        if flag in ("--tuning", "--variant", "--limit") and args:
+            value = args.pop(0)
+            if flag == "--tuning":
+                tuning = value
+                continue
+            level, _, v = value.partition("=")
+            if not (level.isdigit() and v.isdigit()):
+                sys.exit(f"levelgen: {flag} wants LEVEL=NUMBER, not {value}\n{USAGE}")
+            (variants if flag == "--variant" else limits)[int(level)] = int(v)
+        elif not flag.startswith("-") and out is None:
+            out = flag
+        elif flag in ("-h", "--help"):
+            print(USAGE)
+            sys.exit(0)
+        else:
+            sys.exit(USAGE)
+    return tuning, variants, limits, out
+
+
 def check_with_level_rules(out):
     """Every level and formation written is judged by the game's own level rules (tools/level_check)."""
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -385,12 +424,13 @@ def check_with_level_rules(out):
 
 
 def main():
-    args = sys.argv[1:]
-    while len(args) >= 2 and args[0] == "--variant":  # --variant LEVEL=V, for trying variants out
-        level, v = args[1].split("=")
-        VARIANT[int(level)] = int(v)
-        args = args[2:]
-    out = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+    tuning, variants, limits, out = parse_args(sys.argv[1:])
+    tuned_variants, tuned_limits = load_tuning(tuning)
+    VARIANT.update(tuned_variants)
+    LIMIT.update(tuned_limits)
+    VARIANT.update(variants)
+    LIMIT.update(limits)
+    out = out or os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(out, exist_ok=True)
     story = {}
     for n in range(1, LAST_STORY_LEVEL + 1):

@@ -16,6 +16,7 @@
 #include <utility>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -211,6 +212,11 @@ void freshProfile(const std::string& dataDir) {
     std::filesystem::remove(std::filesystem::path(dataDir) / eng::KeyValueStore::kFileName, ec);
 }
 
+// A chase level lasts as long as its road takes to drive, however many shots that is: a weaker
+// player's shots clear less, settle sooner and so come faster. The cap only stops a battle that
+// cannot end.
+constexpr int kMaxBotShots = 3000;
+
 BotGame playOnce(int level, uint64_t seed, double strength) {
     eng::Director::getInstance()->reset();
     eng::Random::instance().seed(seed);
@@ -222,11 +228,13 @@ BotGame playOnce(int level, uint64_t seed, double strength) {
     int margin = -1;
     if (sim.start(start)) {
         const MainGameLayer* b = sim.battle();
-        // The win's bonus count spends what is left, so the margin is read when the count starts.
-        for (int n = 0; n < 400 && !sim.isFinished(); ++n) {
+        // The win's bonus count spends what is left, and a shot returns only when the count is over:
+        // the seconds are those left when the deciding shot was fired, the steps those after it.
+        for (int n = 0; n < kMaxBotShots && !sim.isFinished(); ++n) {
+            const int secondsBefore = b->m_leftTime;
             sim.shootBot();
             if (margin < 0 && b->m_winCountStarted)
-                margin = b->m_levelModel == MainGameLayer::kModelStep ? std::max(0, b->stepsLeft()) : std::max(0, b->m_leftTime);
+                margin = std::max(0, b->m_levelModel == MainGameLayer::kModelStep ? b->stepsLeft() : secondsBefore);
         }
         g.outcome = sim.outcomeText();
     }
@@ -409,9 +417,11 @@ int openModeTable(int seeds, double strength, double pace, const std::string& da
 int seedRange(int level, std::pair<int, int> seeds, double strength, const std::string& dataDir) {
     int won = 0, starSum = 0, shotSum = 0, marginSum = 0, margins = 0;
     int byStars[4] = {0, 0, 0, 0};
+    std::map<std::string, int> losses;  // how the games not won ended, and how often
     for (int seed = seeds.first; seed <= seeds.second; ++seed) {
         const BotGame g = playFresh(level, static_cast<uint64_t>(seed), strength, dataDir);
         won += g.won;
+        if (!g.won) ++losses[g.outcome];
         shotSum += g.shots;
         if (g.won) {
             starSum += g.stars;
@@ -432,6 +442,7 @@ int seedRange(int level, std::pair<int, int> seeds, double strength, const std::
     std::printf("  shots used: mean %.1f\n", meanShots);
     if (margins) std::printf("  margin to the limit (wins): mean %.1f left\n", static_cast<double>(marginSum) / margins);
     else std::printf("  margin to the limit: none (a level without a step or time limit, or no win)\n");
+    for (const auto& [outcome, count] : losses) std::printf("  not won %d: %s\n", count, outcome.c_str());
     std::printf("curve %d %d %d %.3f %.2f %.2f\n", level, won, games, meanStars, meanShots,
                 margins ? static_cast<double>(marginSum) / margins : -1.0);
     return 0;

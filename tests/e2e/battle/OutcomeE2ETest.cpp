@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "engine/ui/ControlButton.h"
 #include "profile/UserInfo.h"
 #include "screens/ChoujiangOKLayer.h"
@@ -141,7 +142,9 @@ TEST_F(OutcomeE2ETest, BotWinsLevelFourAndTheChestLeadsBackToTheMap) {
     ASSERT_TRUE(stepUntil([&] { return dynamic_cast<LevelMapScene*>(onScene(6)) != nullptr; }));
     step(120);
     shot("outcome_07_map");
-    EXPECT_EQ(static_cast<LevelMapScene*>(onScene(6))->getMapLevel(), 5);
+    auto* map = static_cast<LevelMapScene*>(onScene(6));
+    EXPECT_EQ(map->getMapLevel(), 5);
+    EXPECT_NE(map->getMarkers()->getChildByTag(4 + LevelMapScene::kTagStarsBase), nullptr) << "level 4 shows its stars";
 }
 
 TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {

@@ -131,6 +131,24 @@ TEST_F(IdleFrameTest, APartialRedrawCoversExactlyWhatChanged) {
     }
 }
 
+TEST_F(IdleFrameTest, WhatAnOpaquePictureHidesIsNotRedrawn) {
+    Image opaque = solid(255);
+    opaque.width = opaque.height = 2;
+    opaque.rgba.resize(2 * 2 * 4);
+    Sprite* cover = Sprite::createWithTexture(Texture2D::createWithImage(opaque));
+    cover->setScale(20);
+    cover->setPosition(100, 100);  // 40 x 40 over the sprite
+    sprite->getParent()->addChild(cover, 1);
+    recorder.setPartialRedraw(true);
+    frames(2);
+    sprite->setPosition(103, 100);
+    frames(1);
+    ASSERT_FALSE(recorder.regions().empty());
+    ASSERT_EQ(recorder.calls().size(), recorder.regions().size());
+    for (const auto& call : recorder.calls())
+        EXPECT_EQ(call.texture.get(), cover->getTexture()) << "the moved sprite lies under the cover";
+}
+
 TEST(FramePacer, KeepsDeadlinesAndNeverBurstsAfterALateFrame) {
     const double i = 1.0 / 60;
     FramePacer pacer(i);

@@ -282,6 +282,9 @@ TEST_F(OutcomeTest, ReviveRestoresTheLimitsAndDropsStaleOutcomeTimers) {
     director()->getRunningScene()->removeChildByTag(BubbleFallLayer::kTag);
     battle->fallLayerReturn(&giver);
     EXPECT_EQ(battle->m_leftTime, 25);
+    seconds(2);
+    EXPECT_LT(battle->m_leftTime, 25) << "the clock runs again after the revive";
+    EXPECT_GT(battle->m_leftTime, 20);
 }
 
 TEST_F(OutcomeTest, OnlyKnownReviveAnswersAct) {
