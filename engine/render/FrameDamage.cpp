@@ -156,11 +156,10 @@ void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageR
 
 bool isSubmit(const Step& s) { return s.kind == Step::Kind::Submit; }
 
-// The quads of a batch drawn as axis-aligned rectangles (two triangles filling their bounding box
-// each), or false when any pair of triangles is something else.
-bool axisAlignedQuads(const Batch& b, std::vector<Rect>& out) {
-    if (b.indices.size() % 6 != 0) return false;
-    for (std::size_t q = 0; q < b.indices.size(); q += 6) {
+// The quads of a batch that paint opaque axis-aligned rectangles (two triangles filling their
+// bounding box each).
+void opaqueRectangles(const Batch& b, std::vector<Rect>& out) {
+    for (std::size_t q = 0; q + 6 <= b.indices.size(); q += 6) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         double twice = 0;
         for (std::size_t t = q; t < q + 6; t += 3) {
@@ -171,10 +170,9 @@ bool axisAlignedQuads(const Batch& b, std::vector<Rect>& out) {
                 x0 = std::min(x0, v->x), y0 = std::min(y0, v->y), x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
         }
         const double box = double(x1 - x0) * (y1 - y0);
-        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box) return false;
+        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box || !paintsOpaque(b, q, 6)) continue;
         out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    return true;
 }
 
 // Whether the rectangles from `from` on hold the whole area (what one leaves is checked against the rest).
@@ -203,18 +201,18 @@ bool holds(const std::vector<Rect>& rects, std::size_t from, const Rect& area) {
 bool coversOpaquely(const Step& s, const Rect& area) {
     if (s.kind != Step::Kind::Submit) return false;
     const Batch& b = s.batch;
-    if (b.clip.writingStencil || b.clip.stencilDepth > 0) return false;
+    if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) return false;
     if (b.clip.scissor && !contains(b.clip.scissorRect, area)) return false;
     if (!contains(s.bounds, area)) return false;
-    const bool over = b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
-    if (!over || (b.texture && !b.texture->isOpaque())) return false;
-    for (const Vertex& v : b.vertices)
-        if (v.color.a != 255) return false;
-    constexpr std::size_t kMaxQuads = 16;
     static thread_local std::vector<Rect> quads;
     quads.clear();
-    if (b.indices.size() > 6 * kMaxQuads || !axisAlignedQuads(b, quads)) return false;
-    return holds(quads, 0, area);
+    opaqueRectangles(b, quads);
+    // The search splits the area at every rectangle: with many, only one that holds it alone counts.
+    constexpr std::size_t kMaxJoined = 12;
+    if (quads.size() <= kMaxJoined) return holds(quads, 0, area);
+    for (const Rect& q : quads)
+        if (contains(q, area)) return true;
+    return false;
 }
 
 double FrameDamage::area() const {

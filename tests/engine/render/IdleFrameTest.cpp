@@ -131,6 +131,19 @@ TEST_F(IdleFrameTest, APartialRedrawCoversExactlyWhatChanged) {
     }
 }
 
+TEST_F(IdleFrameTest, FramesWithStencilMasksAreRedrawnWhole) {
+    // A region would leave the stencil bits of earlier frames outside the masks it redraws.
+    ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(Texture2D::createWithImage(solid(255))));
+    clip->addChild(Sprite::createWithTexture(texture));
+    clip->setPosition(400, 400);
+    sprite->getParent()->addChild(clip);
+    recorder.setPartialRedraw(true);
+    frames(2);
+    sprite->setPosition(120, 100);
+    EXPECT_EQ(drawnOf(1), 1);
+    EXPECT_TRUE(recorder.regions().empty());
+}
+
 TEST_F(IdleFrameTest, WhatAnOpaquePictureHidesIsNotRedrawn) {
     Image opaque = solid(255);
     opaque.width = opaque.height = 2;

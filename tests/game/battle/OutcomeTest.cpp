@@ -9,6 +9,7 @@
 #include "battle/PauseScene.h"
 #include "game/profile/ProfileFixture.h"
 #include "profile/MyTool.h"
+#include "shop/ProductCredit.h"
 #include "screens/ScreenTags.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
@@ -182,6 +183,7 @@ TEST_F(OutcomeTest, PaidWinKilledAtEveryStepIsRecordedOnceOrNotAtAll) {
     } points[] = {
         {"order stored, charge not asked yet", false},
         {"charge taken, no answer yet", true},
+        {"halfway through the credit", true},
         {"settled and the win screen up, before the success report", true},
     };
     auto java = std::make_shared<ScriptedJava>();
@@ -208,8 +210,12 @@ TEST_F(OutcomeTest, PaidWinKilledAtEveryStepIsRecordedOnceOrNotAtAll) {
             };
             java->onCall = [&](const ScriptedJava::Call& c) {
                 if (c.method == "onChargeRequest") die(k == 0);
-                if (c.method == "onChargeSuccess") die(k == 2 && battle->isWon());
+                if (c.method == "onChargeSuccess") die(k == 3 && battle->isWon());
             };
+            UserInfo::setPurchaseCredit(kPaidWinProduct, [&](UserInfo& p, int product) {
+                creditPaidWin(p, product);
+                die(k == 2);
+            });
             offer->jieshuBtnCall(offer->jieshuBtn);
             die(k == 1);
             MyTool::buyFinish(1);
