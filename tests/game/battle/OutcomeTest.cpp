@@ -123,6 +123,7 @@ TEST_F(OutcomeTest, WinRecordsStarsScoreCoinsAndTheNextLevelOnce) {
         EXPECT_EQ(user()->getAllStarts() - starsBefore, c.starsAdded);
         EXPECT_EQ(user()->getLevelData(c.level).first, std::max(c.stars, c.oldStars));
         EXPECT_FLOAT_EQ(user()->getLevelData(c.level).second, 7400);
+        EXPECT_EQ(user()->getMaxScore(), 7400) << "the best story score is a score, not the coins";
         EXPECT_EQ(user()->getGameLevel(), c.unlocked);
         EXPECT_FLOAT_EQ(user()->getGameMoney() - coinsBefore, 35);
         EXPECT_EQ(user()->getGameHp(), 10 + c.hpReward);
@@ -169,6 +170,7 @@ TEST_F(OutcomeTest, WinSurvivesAProcessKilledRightAfterIt) {
     eng::KeyValueStore::close();
     EXPECT_EQ(user()->getLevelData(5).first, 2);
     EXPECT_FLOAT_EQ(user()->getLevelData(5).second, 6100);
+    EXPECT_EQ(user()->getMaxScore(), 6100);
     EXPECT_EQ(user()->getAllStarts(), stars + 2);
     EXPECT_FLOAT_EQ(user()->getGameMoney(), coins + 40);
     EXPECT_EQ(user()->getGameLevel(), 6);
