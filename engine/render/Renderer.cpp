@@ -142,28 +142,29 @@ void Renderer::endFrame() {
         return;
     }
     const bool same = !forceNext_ && steps_ == lastDrawnSteps_ && sameColour(clear_, lastDrawnClear_);
-    lastFrameDrawn_ = !same;
+    lastFrameDrawn_ = !same && drawKeptFrame();
     if (same) return;
-    drawKeptFrame();
     forceNext_ = false;
     lastDrawnClear_ = clear_;
     std::swap(lastDrawnSteps_, steps_);
 }
 
-void Renderer::drawKeptFrame() {
+bool Renderer::drawKeptFrame() {
     const Rect screen = screenRect();
     FrameDamage damage;
     damage.everything = !partial_ || forceNext_ || !sameColour(clear_, lastDrawnClear_);
     // Stencil masks are drawn whole: a region does not clear what an earlier frame left in the stencil.
     for (const Step& step : steps_) damage.everything = damage.everything || step.kind == Step::Kind::StencilMask;
-    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen);
+    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen, pixelSize());
     if (damage.everything || damage.area() > kWholeFrameShare * screen.size.width * screen.size.height) {
         startFrame(clear_, nullptr);
         for (const Step& step : steps_) replay(step);
         finishFrame();
         lastFrameDrawnFill_ = frameFill_;
-        return;
+        return true;
     }
+    // What changed is hidden everywhere: the target already shows this frame.
+    if (damage.rects.empty()) return false;
     // Each region gets the whole frame again, less the batches that cannot reach it.
     for (const Rect& wanted : damage.rects) {
         const Rect region = snapToPixels(wanted);
@@ -189,6 +190,7 @@ void Renderer::drawKeptFrame() {
     }
     finishFrame();
     lastRegions_ = damage.rects;
+    return true;
 }
 
 bool Renderer::Step::sameState(const Step& o) const {

@@ -170,8 +170,9 @@ protected:
     void doStencilMask(int level);
     void doStencilTest(const std::vector<StencilLevel>& levels);
     void replay(const Step& step);
-    // Sends the kept frame to the back-end, whole or in the regions where it differs from the last.
-    void drawKeptFrame();
+    // Sends the kept frame to the back-end, whole or in the regions where it differs from the last;
+    // false when no region shows a difference (nothing was sent).
+    bool drawKeptFrame();
 
     Batch pending_;
     bool hasPending_ = false;
