@@ -318,6 +318,7 @@ void BubbleFallLayer::setUpCounterResult() {
     addResultLine(jiesuanNode1, "xiaomie_zi.png", kills);
     user->setMaxZoomNum(user->m_killNum);
     eng::Node* best = digits(std::to_string(user->getMaxZoomNum()), "shuzi_03.png");
+    best->setAnchorPoint({0.5f, 0.5f});
     best->setPosition({20, 0});
     jiesuanNode2->addChild(best);
     battle_links::reportEvent(5, "EndTask", "9002", "NO", "");

@@ -85,6 +85,7 @@ void BubbleWinLayer::showAwards() {
     heart->setPosition({200, 0});
     awardNode->addChild(heart);
     eng::Node* hp = digits(std::to_string(user->m_winHpReward), "shuzi_03.png");
+    hp->setAnchorPoint({0.5f, 0.5f});
     hp->setPosition(heart->getPosition() + eng::Vec2{50, 0});
     awardNode->addChild(hp);
     eng::NotificationCenter::getInstance()->postNotification("HP_CHANGE");

@@ -167,6 +167,9 @@ void FalseAniLayer::tanHelpAni() {
         // The words for items and upgrades stand out.
         for (int i : {7, 8, 11, 12})
             if (eng::Sprite* letter = label->getLetter(i)) letter->setColor({255, 0, 0});
+        // The longer line is wider than the frame: the text shrinks to stay inside it.
+        const float room = frame->getContentSize().width - 30;
+        if (label->getContentSize().width > room) label->setScale(room / label->getContentSize().width);
         frame->addChild(label);
     }
     if (eng::ControlButton* ok = pictureButton("ok.png", {175, 87}, [this] { helpOKBtnCall(); })) {

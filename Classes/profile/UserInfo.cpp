@@ -458,14 +458,9 @@ void UserInfo::setLaoyecheLock(int unlocked) { writeInt(kLaoyecheLock, unlocked)
 
 // --- battle hand-over -----------------------------------------------------------------------------
 
-void UserInfo::setCurMoney(float money) {
-    if (m_isWin) {
-        m_curMoney = money;
-        setMaxScore(static_cast<int>(money));
-    } else {
-        m_curMoney = 0;
-    }
-}
+// The best story score is raised by the win's score in the win's own commit (recordStoryWin), not
+// by its coins here: the story board ranks scores.
+void UserInfo::setCurMoney(float money) { m_curMoney = m_isWin ? money : 0.f; }
 
 // --- identity -------------------------------------------------------------------------------------
 

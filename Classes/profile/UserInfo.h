@@ -86,7 +86,7 @@ public:
     int getWinStarNum() const { return m_winStarNum; }
     void setCurScore(float score) { m_curScore = score; }
     float getCurScore() const { return m_curScore; }
-    // Kept only when the battle was won (and then also offered to setMaxScore).
+    // Kept only when the battle was won.
     void setCurMoney(float money);
     float getCurMoney() const { return m_isWin ? m_curMoney : 0.f; }
 

@@ -19,6 +19,7 @@ int UserInfo::recordStoryWin(const StoryWin& win) {
     addAllStars(std::max(0, win.stars - oldStars));
     const int reward = winHpReward(level, oldStars);
     setLevelData(level, win.score, win.stars);
+    setMaxScore(static_cast<int>(win.score));
     // Past the last level there is nothing to unlock: the map and the bag offer only levels with data.
     if (level == getGameLevel() && level < kLastStoryLevel) setGameLevel(level + 1);
     if (win.coins >= 1) addGameMoney(win.coins);

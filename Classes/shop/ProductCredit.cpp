@@ -71,7 +71,6 @@ bool creditProduct(int code) {
     return true;
 }
 
-namespace {
 // Runs inside the settlement's batch, so the win and the cleared order are one commit; a restart
 // that finds the order paid records the win from the order alone.
 void creditPaidWin(UserInfo& profile, int) {
@@ -84,7 +83,6 @@ void creditPaidWin(UserInfo& profile, int) {
     profile.m_winHpReward = profile.recordStoryWin(win);
     eng::log("paid win: level %d recorded with %d stars", win.level, win.stars);
 }
-}  // namespace
 
 void registerProductCredits() {
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16}) {

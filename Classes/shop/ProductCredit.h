@@ -18,6 +18,9 @@ struct ProductContents {
 // The direct win a lost story battle sells: its order carries the win (UserInfo::encodeStoryWin),
 // and its credit records that win in the commit that settles the order.
 constexpr int kPaidWinProduct = 17;
+class UserInfo;
+// The paid win's credit: records the win its pending order carries (run inside the settlement).
+void creditPaidWin(UserInfo& profile, int product);
 
 // Contents of the packs 1..10 and the sale packs 11, 12, 13 and 16; false for any other code.
 bool productContents(int productCode, ProductContents& out);

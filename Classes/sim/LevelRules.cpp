@@ -67,9 +67,16 @@ std::vector<Problem> levelProblems(int level, const Formation& f, const ModelRow
     if (row.model != 0 && row.limit <= 0) add(Rule::Model, "a step, time or chase level needs a limit above 0");
     const float* t = row.factors;
     if (!(t[0] > 0 && t[0] < t[1] && t[1] < t[2] && t[2] < t[3])) add(Rule::Model, "the four score factors must rise from above 0");
-    for (auto [kind, count] : row.targets)
-        if (kind < 1 || kind > 6 || count < 1)
+    bool targeted[7] = {};
+    for (auto [kind, count] : row.targets) {
+        if (kind < 1 || kind > 6 || count < 1) {
             add(Rule::Model, eng::format("colour target %d x %d: a colour 1 to 6 and a count from 1", kind, count));
+            continue;
+        }
+        // The header shows one count per colour: a second target of the same colour has no label.
+        if (targeted[kind]) add(Rule::Model, eng::format("colour %d is targeted twice: one target a colour", kind));
+        targeted[kind] = true;
+    }
     const int keys = static_cast<int>(std::count(f.cells.begin(), f.cells.end(), kKeyCode));
     if (row.model == 0 && keys != 1) add(Rule::Key, eng::format("a key level needs one key, this board has %d", keys));
     if (row.model != 0 && keys != 0) add(Rule::Key, eng::format("only key levels hold a key, this board has %d", keys));

@@ -41,19 +41,12 @@ FileUtils::FileUtils() {
 #endif
 }
 
-void FileUtils::forgetFoundNames() {
-    std::lock_guard<std::mutex> lock(foundMutex_);
-    found_.clear();
-}
-
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
-    forgetFoundNames();
     searchPaths_.clear();
     for (auto& p : paths) searchPaths_.push_back(withSlash(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    forgetFoundNames();
     if (front) searchPaths_.insert(searchPaths_.begin(), withSlash(path));
     else searchPaths_.push_back(withSlash(path));
 }
@@ -66,18 +59,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         logError("FileUtils: refusing asset name that leaves the assets: %s", name.c_str());
         return {};
     }
-    {
-        std::lock_guard<std::mutex> lock(foundMutex_);
-        if (auto it = found_.find(name); it != found_.end()) return it->second;
-    }
-    // Missing names are not remembered: a file may appear later (a download, a written table).
     for (const auto& dir : searchPaths_) {
         std::string full = dir + name;
-        if (fs::is_regular_file(full, ec)) {
-            std::lock_guard<std::mutex> lock(foundMutex_);
-            found_.emplace(name, full);
-            return full;
-        }
+        if (fs::is_regular_file(full, ec)) return full;
     }
     return {};
 }

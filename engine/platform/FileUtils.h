@@ -1,9 +1,7 @@
 #pragma once
 // Finds asset files by name along search paths, reads whole files, and knows the writable directory.
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -19,8 +17,7 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // Full path of an asset name, or "" when no search path has it. Absolute paths are checked as
-    // they stand; names that climb out of the assets ("..") are refused. A name once found is
-    // remembered until the search paths change (screens ask for the same pictures again and again).
+    // they stand; names that climb out of the assets ("..") are refused.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // Whole file as bytes; empty (and a log line) when missing or unreadable.
@@ -36,11 +33,8 @@ public:
 
 private:
     FileUtils();
-    void forgetFoundNames();
     std::vector<std::string> searchPaths_;
     std::string writable_;
-    mutable std::mutex foundMutex_;
-    mutable std::unordered_map<std::string, std::string> found_;
 };
 
 // The directory part of a path with its trailing '/' ("" for a bare name): pictures named by a

@@ -74,16 +74,44 @@ bool sameTriangle(const Triangle& a, const Triangle& b) {
     return true;
 }
 
-void addTriangle(const Step& s, std::size_t t, DamageRects& out) {
-    Triangle tri = triangle(s.batch, t);
-    float x0 = tri.v[0]->pos.x, x1 = x0, y0 = tri.v[0]->pos.y, y1 = y0;
-    for (int k = 1; k < 3; ++k) {
-        x0 = std::min(x0, tri.v[k]->pos.x), x1 = std::max(x1, tri.v[k]->pos.x);
-        y0 = std::min(y0, tri.v[k]->pos.y), y1 = std::max(y1, tri.v[k]->pos.y);
+// What the comparison of two frames found: the triangles only one frame draws, and how the steps of
+// both were paired up triangle by triangle.
+struct Comparison {
+    struct Damaged {
+        Rect rect;
+        bool older;          // a triangle of the frame before
+        std::size_t step;    // its step's index in its frame
+    };
+    struct Pairing {
+        std::size_t matched = 0;
+        const Step* partner = nullptr;
+        bool mixed = false;  // its triangles matched triangles of more than one step
+    };
+    const Step* before;
+    const Step* after;
+    std::vector<Damaged> damaged;
+    std::vector<Pairing> pairsBefore, pairsAfter;
+
+    void damage(const Step& s, std::size_t t, bool older) {
+        Triangle tri = triangle(s.batch, t);
+        float x0 = tri.v[0]->pos.x, x1 = x0, y0 = tri.v[0]->pos.y, y1 = y0;
+        for (int k = 1; k < 3; ++k) {
+            x0 = std::min(x0, tri.v[k]->pos.x), x1 = std::max(x1, tri.v[k]->pos.x);
+            y0 = std::min(y0, tri.v[k]->pos.y), y1 = std::max(y1, tri.v[k]->pos.y);
+        }
+        Rect r = clipTo({x0, y0, x1 - x0, y1 - y0}, s.bounds);
+        if (r.size.width > 0 && r.size.height > 0)
+            damaged.push_back({r, older, static_cast<std::size_t>(&s - (older ? before : after))});
     }
-    Rect r = clipTo({x0, y0, x1 - x0, y1 - y0}, s.bounds);
-    if (r.size.width > 0 && r.size.height > 0) out.add(r);
-}
+    void match(const Step& a, const Step& b) {
+        note(pairsBefore[static_cast<std::size_t>(&a - before)], b);
+        note(pairsAfter[static_cast<std::size_t>(&b - after)], a);
+    }
+    static void note(Pairing& p, const Step& partner) {
+        if (p.matched++ && p.partner != &partner) p.mixed = true;
+        p.partner = &partner;
+    }
+};
 
 // Triangles [from, to) of a batch step.
 struct Slice {
@@ -95,30 +123,33 @@ struct Slice {
 
 std::size_t triangles(const Step& s) { return s.batch.indices.size() / 3; }
 
-void addSlice(const Slice& s, DamageRects& out) {
-    for (std::size_t t = s.from; t < s.to; ++t) addTriangle(*s.step, t, out);
+void damageSlice(const Slice& s, bool older, Comparison& c) {
+    for (std::size_t t = s.from; t < s.to; ++t) c.damage(*s.step, t, older);
 }
 
 // Two slices of the same state: the triangles only one of them draws.
-void diffTriangles(const Slice& a, const Slice& b, DamageRects& out) {
+void diffTriangles(const Slice& a, const Slice& b, Comparison& c) {
     const std::size_t n = a.size(), m = b.size();
     std::size_t head = 0, tail = 0;
     while (head < n && head < m && sameTriangle(a.at(head), b.at(head))) ++head;
     while (tail < n - head && tail < m - head && sameTriangle(a.at(n - 1 - tail), b.at(m - 1 - tail))) ++tail;
+    for (std::size_t k = 0; k < head + tail; ++k) c.match(*a.step, *b.step);
     const std::size_t na = n - head - tail, nb = m - head - tail;
     std::vector<char> keptA, keptB;
     keepCommon(na, nb, [&](std::size_t i, std::size_t j) { return sameTriangle(a.at(head + i), b.at(head + j)); },
                keptA, keptB);
-    for (std::size_t i = 0; i < na; ++i)
-        if (!keptA[i]) addTriangle(*a.step, a.from + head + i, out);
+    for (std::size_t i = 0; i < na; ++i) {
+        if (!keptA[i]) c.damage(*a.step, a.from + head + i, true);
+        else c.match(*a.step, *b.step);
+    }
     for (std::size_t j = 0; j < nb; ++j)
-        if (!keptB[j]) addTriangle(*b.step, b.from + head + j, out);
+        if (!keptB[j]) c.damage(*b.step, b.from + head + j, false);
 }
 
 // One run of batches (between the same scissor and stencil steps) in both frames. What both start
 // and end with is set aside triangle by triangle, whatever batch holds it; the batches between are
 // matched by state, and matched ones triangle by triangle.
-void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageRects& out) {
+void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, Comparison& c) {
     std::vector<Slice> sa, sb;
     for (std::size_t i = 0; i < n; ++i) sa.push_back({&a[i], 0, triangles(a[i])});
     for (std::size_t j = 0; j < m; ++j) sb.push_back({&b[j], 0, triangles(b[j])});
@@ -134,6 +165,7 @@ void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageR
             if (!x.step->sameState(*y.step)) return;
             const std::size_t xi = front ? 0 : x.size() - 1, yi = front ? 0 : y.size() - 1;
             if (!sameTriangle(x.at(xi), y.at(yi))) return;
+            c.match(*x.step, *y.step);
             front ? (++x.from, ++y.from) : (--x.to, --y.to);
         }
     };
@@ -143,24 +175,40 @@ void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, DamageR
     keepCommon(sa.size(), sb.size(), [&](std::size_t i, std::size_t j) { return sa[i].step->sameState(*sb[j].step); },
                keptA, keptB);
     for (std::size_t i = 0; i < sa.size(); ++i)
-        if (!keptA[i]) addSlice(sa[i], out);
+        if (!keptA[i]) damageSlice(sa[i], true, c);
     for (std::size_t j = 0; j < sb.size(); ++j)
-        if (!keptB[j]) addSlice(sb[j], out);
+        if (!keptB[j]) damageSlice(sb[j], false, c);
     // Kept pairs follow each other in the same order in both runs.
     for (std::size_t i = 0, j = 0; i < sa.size() && j < sb.size(); ++i, ++j) {
         while (i < sa.size() && !keptA[i]) ++i;
         while (j < sb.size() && !keptB[j]) ++j;
-        if (i < sa.size() && j < sb.size()) diffTriangles(sa[i], sb[j], out);
+        if (i < sa.size() && j < sb.size()) diffTriangles(sa[i], sb[j], c);
     }
 }
 
 bool isSubmit(const Step& s) { return s.kind == Step::Kind::Submit; }
 
-// The quads of a batch drawn as axis-aligned rectangles (two triangles filling their bounding box
-// each), or false when any pair of triangles is something else.
-bool axisAlignedQuads(const Batch& b, std::vector<Rect>& out) {
-    if (b.indices.size() % 6 != 0) return false;
-    for (std::size_t q = 0; q < b.indices.size(); q += 6) {
+// What of `area` lies outside `cut`: up to four rectangles (below, above, left, right of it).
+void subtract(const Rect& area, const Rect& cut, std::vector<Rect>& out) {
+    const Rect in = clipTo(area, cut);
+    if (in.size.width <= 0 || in.size.height <= 0) {
+        out.push_back(area);
+        return;
+    }
+    const Rect rest[4] = {
+        {area.getMinX(), area.getMinY(), area.size.width, in.getMinY() - area.getMinY()},
+        {area.getMinX(), in.getMaxY(), area.size.width, area.getMaxY() - in.getMaxY()},
+        {area.getMinX(), in.getMinY(), in.getMinX() - area.getMinX(), in.size.height},
+        {in.getMaxX(), in.getMinY(), area.getMaxX() - in.getMaxX(), in.size.height},
+    };
+    for (const Rect& r : rest)
+        if (r.size.width > 0 && r.size.height > 0) out.push_back(r);
+}
+
+// The quads of a batch that paint opaque axis-aligned rectangles (two triangles filling their
+// bounding box each).
+void opaqueRectangles(const Batch& b, std::vector<Rect>& out) {
+    for (std::size_t q = 0; q + 6 <= b.indices.size(); q += 6) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         double twice = 0;
         for (std::size_t t = q; t < q + 6; t += 3) {
@@ -171,26 +219,38 @@ bool axisAlignedQuads(const Batch& b, std::vector<Rect>& out) {
                 x0 = std::min(x0, v->x), y0 = std::min(y0, v->y), x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
         }
         const double box = double(x1 - x0) * (y1 - y0);
-        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box) return false;
+        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box || !paintsOpaque(b, q, 6)) continue;
         out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    return true;
+}
+
+// The rectangle less `by` on each side that no other of the rectangles continues (the outline of
+// a grid of pieces, such as a nine-slice picture's, shrinks; the seams between them do not).
+Rect insetOuterSides(const Rect& r, const std::vector<Rect>& all, float by) {
+    auto continued = [&](bool vertical, float at, float from, float to, bool beyond) {
+        for (const Rect& o : all) {
+            if (&o == &r) continue;
+            const float side = vertical ? (beyond ? o.getMinX() : o.getMaxX()) : (beyond ? o.getMinY() : o.getMaxY());
+            const float lo = vertical ? o.getMinY() : o.getMinX(), hi = vertical ? o.getMaxY() : o.getMaxX();
+            if (side == at && lo <= from && hi >= to) return true;
+        }
+        return false;
+    };
+    const float left = continued(true, r.getMinX(), r.getMinY(), r.getMaxY(), false) ? 0 : by;
+    const float right = continued(true, r.getMaxX(), r.getMinY(), r.getMaxY(), true) ? 0 : by;
+    const float bottom = continued(false, r.getMinY(), r.getMinX(), r.getMaxX(), false) ? 0 : by;
+    const float top = continued(false, r.getMaxY(), r.getMinX(), r.getMaxX(), true) ? 0 : by;
+    return {r.getMinX() + left, r.getMinY() + bottom, r.size.width - left - right, r.size.height - bottom - top};
 }
 
 // Whether the rectangles from `from` on hold the whole area (what one leaves is checked against the rest).
 bool holds(const std::vector<Rect>& rects, std::size_t from, const Rect& area) {
     if (area.size.width <= 0 || area.size.height <= 0) return true;
     for (std::size_t k = from; k < rects.size(); ++k) {
-        const Rect& r = rects[k];
-        const Rect in = clipTo(area, r);
+        const Rect in = clipTo(area, rects[k]);
         if (in.size.width <= 0 || in.size.height <= 0) continue;
-        // What the rectangle leaves of the area: below, above, left and right of it.
-        const Rect rest[4] = {
-            {area.getMinX(), area.getMinY(), area.size.width, in.getMinY() - area.getMinY()},
-            {area.getMinX(), in.getMaxY(), area.size.width, area.getMaxY() - in.getMaxY()},
-            {area.getMinX(), in.getMinY(), in.getMinX() - area.getMinX(), in.size.height},
-            {in.getMaxX(), in.getMinY(), area.getMaxX() - in.getMaxX(), in.size.height},
-        };
+        std::vector<Rect> rest;
+        subtract(area, rects[k], rest);
         for (const Rect& piece : rest)
             if (!holds(rects, k + 1, piece)) return false;
         return true;
@@ -203,18 +263,18 @@ bool holds(const std::vector<Rect>& rects, std::size_t from, const Rect& area) {
 bool coversOpaquely(const Step& s, const Rect& area) {
     if (s.kind != Step::Kind::Submit) return false;
     const Batch& b = s.batch;
-    if (b.clip.writingStencil || b.clip.stencilDepth > 0) return false;
+    if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) return false;
     if (b.clip.scissor && !contains(b.clip.scissorRect, area)) return false;
     if (!contains(s.bounds, area)) return false;
-    const bool over = b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
-    if (!over || (b.texture && !b.texture->isOpaque())) return false;
-    for (const Vertex& v : b.vertices)
-        if (v.color.a != 255) return false;
-    constexpr std::size_t kMaxQuads = 16;
     static thread_local std::vector<Rect> quads;
     quads.clear();
-    if (b.indices.size() > 6 * kMaxQuads || !axisAlignedQuads(b, quads)) return false;
-    return holds(quads, 0, area);
+    opaqueRectangles(b, quads);
+    // The search splits the area at every rectangle: with many, only one that holds it alone counts.
+    constexpr std::size_t kMaxJoined = 12;
+    if (quads.size() <= kMaxJoined) return holds(quads, 0, area);
+    for (const Rect& q : quads)
+        if (contains(q, area)) return true;
+    return false;
 }
 
 double FrameDamage::area() const {
@@ -241,15 +301,16 @@ void DamageRects::add(const Rect& r) {
 }
 
 FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>& after, const Rect& screen,
-                        std::size_t maxRects) {
+                        float pixel, std::size_t maxRects) {
     FrameDamage d;
-    DamageRects rects(maxRects);
+    Comparison c{before.data(), after.data(), {}, std::vector<Comparison::Pairing>(before.size()),
+                 std::vector<Comparison::Pairing>(after.size())};
     std::size_t i = 0, j = 0;
     while (true) {
         std::size_t ri = i, rj = j;
         while (ri < before.size() && isSubmit(before[ri])) ++ri;
         while (rj < after.size() && isSubmit(after[rj])) ++rj;
-        diffRun(before.data() + i, ri - i, after.data() + j, rj - j, rects);
+        diffRun(before.data() + i, ri - i, after.data() + j, rj - j, c);
         const bool endA = ri == before.size(), endB = rj == after.size();
         if (endA && endB) break;
         if (endA != endB || !(before[ri] == after[rj])) {
@@ -259,9 +320,47 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
         i = ri + 1;
         j = rj + 1;
     }
+    // Steps drawn the same in both frames, paired with each other whole, that paint opaque colour:
+    // a change drawn before such a step is hidden where it paints (less a pixel at its edges).
+    struct Cover {
+        std::size_t before, after;
+        std::vector<Rect> rects;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const Comparison::Pairing& pa = c.pairsAfter[k];
+        if (!isSubmit(after[k]) || pa.mixed || !pa.partner || pa.matched != triangles(after[k])) continue;
+        const std::size_t partner = static_cast<std::size_t>(pa.partner - before.data());
+        const Comparison::Pairing& pb = c.pairsBefore[partner];
+        if (pb.mixed || pb.partner != &after[k] || pb.matched != triangles(before[partner])) continue;
+        const Batch& b = after[k].batch;
+        if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) continue;
+        Cover cover{partner, k, {}};
+        std::vector<Rect> quads;
+        opaqueRectangles(b, quads);
+        for (const Rect& q : quads) {
+            const Rect inner = clipTo(insetOuterSides(q, quads, pixel), after[k].bounds);
+            if (inner.size.width > 0 && inner.size.height > 0) cover.rects.push_back(inner);
+        }
+        if (!cover.rects.empty()) covers.push_back(std::move(cover));
+    }
+    DamageRects rects(maxRects);
+    std::vector<Rect> pieces, next;
+    for (const Comparison::Damaged& dm : c.damaged) {
+        pieces.assign(1, dm.rect);
+        for (const Cover& cover : covers) {
+            if ((dm.older ? cover.before : cover.after) <= dm.step) continue;
+            for (const Rect& cut : cover.rects) {
+                next.clear();
+                for (const Rect& piece : pieces) subtract(piece, cut, next);
+                pieces.swap(next);
+            }
+        }
+        for (const Rect& piece : pieces) rects.add(piece);
+    }
     for (const Rect& r : rects.rects()) {
-        Rect c = clipTo(r, screen);
-        if (c.size.width > 0 && c.size.height > 0) d.rects.push_back(c);
+        Rect cr = clipTo(r, screen);
+        if (cr.size.width > 0 && cr.size.height > 0) d.rects.push_back(cr);
     }
     return d;
 }

@@ -5,8 +5,9 @@
 //
 // Steps are matched in order: what both frames draw, with the same texture, pixels, blend and clip,
 // in the same order, gives the same pixels wherever nothing else is drawn; every triangle found in
-// only one of the frames damages its bounds. Frames whose scissor or stencil steps differ count as
-// different everywhere.
+// only one of the frames damages its bounds, less what a later step drawn the same in both frames
+// paints over with opaque colour. Frames whose scissor or stencil steps differ count as different
+// everywhere.
 #include <cstddef>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct FrameDamage {
     double area() const;
 };
 
+// `pixel`: design points a target pixel spans (0: exact), kept clear around what hides a change.
 FrameDamage frameDamage(const std::vector<Renderer::Step>& before, const std::vector<Renderer::Step>& after,
-                        const Rect& screen, std::size_t maxRects = 4);
+                        const Rect& screen, float pixel = 0, std::size_t maxRects = 4);
 
 // Whether the step paints every pixel of the area with opaque colour, whatever lies under it: an
 // opaque picture (or colour) drawn without stencil, as axis-aligned quads whose union holds the area.

@@ -152,7 +152,7 @@ bool GLRenderer::ensurePrograms() {
     return true;
 }
 
-void GLRenderer::startFrame(Color4F clear, const Rect* region) {
+void GLRenderer::startFrame(Color4F clear, const Rect* region, bool covered) {
     if (!ensurePrograms()) return;
     if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
     float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
@@ -171,8 +171,12 @@ void GLRenderer::startFrame(Color4F clear, const Rect* region) {
         regionPixels(*region, region_);
         glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
         setScissor(nullptr);
-        glClearColor(clear.r, clear.g, clear.b, clear.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // A clear within a scissor costs as much as painting the rectangle: only when something shows
+        // it. The stencil needs none (frames with stencil masks are drawn whole).
+        if (!covered) {
+            glClearColor(clear.r, clear.g, clear.b, clear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     } else {
         // Bars around the letterboxed design are black; the design area gets the scene's clear colour.
         glDisable(GL_SCISSOR_TEST);
@@ -311,11 +315,6 @@ void GLRenderer::submit(const Batch& b) {
     if (p.threshold >= 0) glUniform1f(p.threshold, b.clip.alphaThreshold);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
-    // What is opaque everywhere replaces what is under it: no need to read and blend the target.
-    const bool over = b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
-    bool opaque = over && !b.clip.writingStencil && (!b.texture || b.texture->isOpaque());
-    for (size_t i = 0; opaque && i < b.vertices.size(); ++i) opaque = b.vertices[i].color.a == 255;
-    setBlending(!opaque);
     glBlendFunc(b.blend.src, b.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -331,7 +330,33 @@ void GLRenderer::submit(const Batch& b) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, pos)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    drawInOpaqueRuns(b);
+}
+
+void GLRenderer::drawInOpaqueRuns(const Batch& b) {
+    // What paints opaque colour replaces what is under it: no need to read and blend the target.
+    auto draw = [](std::size_t first, std::size_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(first * sizeof(uint16_t)));
+    };
+    const std::size_t n = b.indices.size();
+    const bool wholly = paintsOpaque(b, 0, n);
+    // Quads of a partly see-through picture (a frame's opaque middle, its round corners) go in runs.
+    if (wholly || !b.texture || n % 6 != 0 || !blendsOver(b) || b.clip.writingStencil) {
+        setBlending(!wholly);
+        draw(0, n);
+        return;
+    }
+    std::size_t start = 0;
+    bool runOpaque = paintsOpaque(b, 0, 6);
+    for (std::size_t q = 6; q <= n; q += 6) {
+        const bool opaque = q < n && paintsOpaque(b, q, 6);
+        if (q < n && opaque == runOpaque) continue;
+        setBlending(!runOpaque);
+        draw(start, q - start);
+        start = q;
+        runOpaque = opaque;
+    }
 }
 
 void GLRenderer::scissorPixels(const Rect& r, int out[4]) const {

@@ -34,7 +34,7 @@ public:
     bool isReady();
 
 protected:
-    void startFrame(Color4F clear, const Rect* region) override;
+    void startFrame(Color4F clear, const Rect* region, bool covered) override;
     float pixelSize() const override;
     Rect snapToPixels(const Rect& region) const override;
     void finishFrame() override;
@@ -64,6 +64,8 @@ private:
     // clear: the same picture without shading every pixel.
     bool clearsTheDesign(const Batch& batch, Color4F& colour) const;
     void setBlending(bool on);
+    // Draws the uploaded batch, blending off for the runs of quads that paint opaque colour.
+    void drawInOpaqueRuns(const Batch& batch);
 
     Program normal_, alphaTest_, solid_;
     bool drewThisFrame_ = false;

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-void RecordingRenderer::startFrame(Color4F clear, const Rect* region) {
+void RecordingRenderer::startFrame(Color4F clear, const Rect* region, bool) {
     if (!inFrame_ || !region) {
         calls_.clear();
         events_.clear();

@@ -81,6 +81,21 @@ Rect screenRect() {
 constexpr double kWholeFrameShare = 0.75;
 }  // namespace
 
+bool blendsOver(const Batch& b) {
+    return b.blend.dst == blend::ONE_MINUS_SRC_ALPHA && (b.blend.src == blend::ONE || b.blend.src == blend::SRC_ALPHA);
+}
+
+bool paintsOpaque(const Batch& b, std::size_t first, std::size_t count) {
+    if (b.clip.writingStencil || !blendsOver(b) || first + count > b.indices.size() || count == 0) return false;
+    float u0 = 2, v0 = 2, u1 = -1, v1 = -1;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Vertex& v = b.vertices[b.indices[i]];
+        if (v.color.a != 255) return false;
+        u0 = std::min(u0, v.u), v0 = std::min(v0, v.v), u1 = std::max(u1, v.u), v1 = std::max(v1, v.v);
+    }
+    return !b.texture || b.texture->isOpaqueWithin(u0, v0, u1, v1);
+}
+
 void Renderer::setSkipUnchangedFrames(bool on) {
     skipUnchanged_ = on;
     forceNext_ = true;
@@ -127,37 +142,41 @@ void Renderer::endFrame() {
         return;
     }
     const bool same = !forceNext_ && steps_ == lastDrawnSteps_ && sameColour(clear_, lastDrawnClear_);
-    lastFrameDrawn_ = !same;
+    lastFrameDrawn_ = !same && drawKeptFrame();
     if (same) return;
-    drawKeptFrame();
     forceNext_ = false;
     lastDrawnClear_ = clear_;
     std::swap(lastDrawnSteps_, steps_);
 }
 
-void Renderer::drawKeptFrame() {
+bool Renderer::drawKeptFrame() {
     const Rect screen = screenRect();
     FrameDamage damage;
     damage.everything = !partial_ || forceNext_ || !sameColour(clear_, lastDrawnClear_);
-    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen);
+    // Stencil masks are drawn whole: a region does not clear what an earlier frame left in the stencil.
+    for (const Step& step : steps_) damage.everything = damage.everything || step.kind == Step::Kind::StencilMask;
+    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen, pixelSize());
     if (damage.everything || damage.area() > kWholeFrameShare * screen.size.width * screen.size.height) {
         startFrame(clear_, nullptr);
         for (const Step& step : steps_) replay(step);
         finishFrame();
         lastFrameDrawnFill_ = frameFill_;
-        return;
+        return true;
     }
+    // What changed is hidden everywhere: the target already shows this frame.
+    if (damage.rects.empty()) return false;
     // Each region gets the whole frame again, less the batches that cannot reach it.
     for (const Rect& wanted : damage.rects) {
         const Rect region = snapToPixels(wanted);
-        startFrame(clear_, &region);
         // Colour under an opaque cover of every pixel centre of the region is never seen.
         const float inset = 0.45f * pixelSize();
         const Rect centres(region.getMinX() + inset, region.getMinY() + inset, region.size.width - 2 * inset,
                            region.size.height - 2 * inset);
         std::size_t firstSeen = steps_.size();
         while (firstSeen > 0 && !coversOpaquely(steps_[firstSeen - 1], centres)) --firstSeen;
-        if (firstSeen > 0) --firstSeen;
+        const bool covered = firstSeen > 0;
+        if (covered) --firstSeen;
+        startFrame(clear_, &region, covered);
         for (std::size_t k = 0; k < steps_.size(); ++k) {
             const Step& step = steps_[k];
             if (step.kind == Step::Kind::Submit) {
@@ -171,6 +190,7 @@ void Renderer::drawKeptFrame() {
     }
     finishFrame();
     lastRegions_ = damage.rects;
+    return true;
 }
 
 bool Renderer::Step::sameState(const Step& o) const {

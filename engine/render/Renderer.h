@@ -55,6 +55,13 @@ struct Batch {
     std::vector<uint16_t> indices;
 };
 
+// Whether the batch's blend lets an opaque pixel replace what is under it (the "over" pairs).
+bool blendsOver(const Batch& batch);
+// Whether the triangles indices[first, first + count) paint opaque colour wherever they draw: a blend
+// that lets it replace the target, colour (not a stencil mask), opaque vertex colours, and pixels
+// opaque wherever their texture coordinates reach.
+bool paintsOpaque(const Batch& batch, std::size_t first, std::size_t count);
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -74,8 +81,8 @@ public:
     // Partial redraws (with idle frames on): the target still shows the last drawn frame when the next
     // one starts (the host knows: a pixel buffer, or a window whose swap preserves its contents). A
     // changed frame then redraws only the rectangles where it differs from the last drawn one (see
-    // FrameDamage), each clipped by the scissor; the first frame, a forced one and one that differs
-    // almost everywhere are drawn whole.
+    // FrameDamage), each clipped by the scissor; the first frame, a forced one, one with stencil masks
+    // and one that differs almost everywhere are drawn whole.
     void setPartialRedraw(bool targetKeepsLastFrame);
     // Whether the last ended frame reached the back-end.
     bool lastFrameDrawn() const { return lastFrameDrawn_; }
@@ -139,7 +146,9 @@ protected:
     // receives every finished batch; the state hooks run after the pending batch was submitted.
     // A partial frame calls startFrame once for each region (world design points) and replays the
     // frame's steps into it: until the next startFrame or finishFrame nothing may change outside it.
-    virtual void startFrame(Color4F clear, const Rect* region) {}
+    // `covered`: an opaque picture of the frame paints the whole region, so clearing it is not needed.
+    // Frames with stencil masks are always drawn whole.
+    virtual void startFrame(Color4F clear, const Rect* region, bool covered = false) {}
     // The region grown to whole target pixels (as startFrame will draw it), and the design points a
     // pixel spans (0: exact).
     virtual Rect snapToPixels(const Rect& region) const { return region; }
@@ -161,8 +170,9 @@ protected:
     void doStencilMask(int level);
     void doStencilTest(const std::vector<StencilLevel>& levels);
     void replay(const Step& step);
-    // Sends the kept frame to the back-end, whole or in the regions where it differs from the last.
-    void drawKeptFrame();
+    // Sends the kept frame to the back-end, whole or in the regions where it differs from the last;
+    // false when no region shows a difference (nothing was sent).
+    bool drawKeptFrame();
 
     Batch pending_;
     bool hasPending_ = false;

@@ -1,5 +1,8 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fstream>
 #include <iterator>
 
@@ -84,6 +87,44 @@ void Texture2D::noteNewPixels() {
     stamp_ = nextStamp();
     opaque_ = !image_.rgba.empty();
     for (size_t i = 3; i < image_.rgba.size() && opaque_; i += 4) opaque_ = image_.rgba[i] == 255;
+    seeThroughBlocks_.clear();
+    blockColumns_ = blockRows_ = 0;
+    const int w = image_.width, h = image_.height;
+    if (opaque_ || image_.rgba.size() != static_cast<size_t>(w) * h * 4 || w <= 0 || h <= 0) return;
+    const int cols = (w + kOpaqueBlock - 1) / kOpaqueBlock, rows = (h + kOpaqueBlock - 1) / kOpaqueBlock;
+    std::vector<uint8_t> seeThrough(static_cast<size_t>(cols) * rows, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (image_.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] != 255)
+                seeThrough[static_cast<size_t>(y / kOpaqueBlock) * cols + x / kOpaqueBlock] = 1;
+    seeThroughBlocks_.assign(static_cast<size_t>(cols + 1) * (rows + 1), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            seeThroughBlocks_[(y + 1) * (cols + 1) + x + 1] = seeThrough[static_cast<size_t>(y) * cols + x] +
+                                                              seeThroughBlocks_[y * (cols + 1) + x + 1] +
+                                                              seeThroughBlocks_[(y + 1) * (cols + 1) + x] -
+                                                              seeThroughBlocks_[y * (cols + 1) + x];
+    blockColumns_ = cols;
+    blockRows_ = rows;
+}
+
+bool Texture2D::isOpaqueWithin(float u0, float v0, float u1, float v1) const {
+    if (opaque_) return true;
+    if (seeThroughBlocks_.empty()) return false;
+    // Bilinear sampling reaches one pixel beyond the rectangle's pixels.
+    auto block = [](float t, int pixels, bool up) {
+        const float p = t * pixels + (up ? 1.f : -1.f);
+        const int px = static_cast<int>(up ? std::ceil(p) : std::floor(p));
+        const int clamped = std::max(0, std::min(pixels, px));
+        return up ? (clamped + kOpaqueBlock - 1) / kOpaqueBlock : clamped / kOpaqueBlock;
+    };
+    const int x0 = block(std::min(u0, u1), width_, false), x1 = block(std::max(u0, u1), width_, true);
+    const int y0 = block(std::min(v0, v1), height_, false), y1 = block(std::max(v0, v1), height_, true);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int stride = blockColumns_ + 1;
+    const uint32_t count = seeThroughBlocks_[y1 * stride + x1] - seeThroughBlocks_[y0 * stride + x1] -
+                           seeThroughBlocks_[y1 * stride + x0] + seeThroughBlocks_[y0 * stride + x0];
+    return count == 0;
 }
 
 uint64_t Texture2D::nextStamp() {

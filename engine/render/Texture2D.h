@@ -32,6 +32,9 @@ public:
 
     // True once its pixels are known to be opaque everywhere (drawn without blending then).
     bool isOpaque() const { return opaque_; }
+    // True once the pixels are known to be opaque wherever bilinear sampling inside the rectangle of
+    // texture coordinates (0..1, top left first) can reach.
+    bool isOpaqueWithin(float u0, float v0, float u1, float v1) const;
     // True when this texture shows the checker because its pixels could not be read.
     bool isPlaceholder() const { return placeholder_; }
     // Decodes the pixels now if they are not in memory. On a decode failure the texture keeps its size,
@@ -70,6 +73,11 @@ private:
     unsigned glContext_ = 0;
     bool dirty_ = false;
     bool opaque_ = false;
+    // Blocks of kOpaqueBlock x kOpaqueBlock pixels: for each (x, y), how many blocks above and to the left
+    // of it hold a pixel that is not opaque (a summed-area table, (columns + 1) x (rows + 1)).
+    static constexpr int kOpaqueBlock = 8;
+    std::vector<uint32_t> seeThroughBlocks_;
+    int blockColumns_ = 0, blockRows_ = 0;
     void noteNewPixels();
     uint64_t stamp_ = nextStamp();
     static uint64_t nextStamp();

@@ -179,8 +179,8 @@ void lookIcon(Canvas& c, const PictureEntry& e, Text& text) {
         TextStyle st = captionStyle(l, static_cast<int>(captionBelow ? h * 0.2f : std::min(w, h) * 0.42f));
         if (captionBelow)
             text.drawCentred(c, caption, w / 2, h - h * 0.12f, st, w);
-        else
-            text.drawCentred(c, caption, w / 2, h / 2, st, w - 6);
+        else  // texty moves the caption up to leave room for a number the game lays over the badge
+            text.drawCentred(c, caption, w / 2, h * l.getFloat("texty", 0.5f), st, w - 6);
     }
 }
 

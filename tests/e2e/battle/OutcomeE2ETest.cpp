@@ -10,6 +10,7 @@
 #include "battle/BubbleGuoguanLayer.h"
 #include "battle/BubbleWinLayer.h"
 #include "battle/FalseAniLayer.h"
+#include "battle/PauseScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlHost.h"
@@ -154,6 +155,16 @@ TEST_F(OutcomeE2ETest, StoryLossOffersTheReviveThenTheDefeatScreen) {
     eng::RefPtr<MainGameLayer> keep(battle);
     closeTargetPanel(battle);
     ASSERT_TRUE(stepUntil([&] { return battle->m_canTouch; }));
+    // A pause on the way: the dialog holds the battle until its continue button.
+    pressNode(battle->m_pass);
+    auto* pause = dynamic_cast<PauseScene*>(onScene(PauseScene::kTag));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(battle->isPaused());
+    step(60);
+    shot("outcome_07b_pause");
+    pressNode(pause->m_continueMenu);
+    step(2);
+    EXPECT_FALSE(battle->isPaused());
     // The board reaches the end line: drop it onto the launcher as the creep would.
     battle->m_allBubbleNode->setPositionY(battle->m_allBubbleNode->getPositionY() - 900);
     ASSERT_TRUE(stepUntil([&] { return battle->isOver(); }, 120));

@@ -120,7 +120,7 @@ TEST_F(FileUtilsTest, NamesResolveAlongTheSearchPathsAndNothingLeavesThem) {
     EXPECT_TRUE(logged("refusing"));
 }
 
-TEST_F(FileUtilsTest, RememberedNamesFollowTheSearchPathsAndMissingOnesAreLookedUpAgain) {
+TEST_F(FileUtilsTest, ANewFrontPathWinsAndAFileWrittenLaterIsFound) {
     EXPECT_EQ(files()->fullPathForFilename("zoomModel.csv"), root + "/zoomModel.csv");
     std::string front = dataDir + "/front";
     std::filesystem::create_directories(front);

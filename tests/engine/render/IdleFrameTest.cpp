@@ -131,6 +131,19 @@ TEST_F(IdleFrameTest, APartialRedrawCoversExactlyWhatChanged) {
     }
 }
 
+TEST_F(IdleFrameTest, FramesWithStencilMasksAreRedrawnWhole) {
+    // A region would leave the stencil bits of earlier frames outside the masks it redraws.
+    ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(Texture2D::createWithImage(solid(255))));
+    clip->addChild(Sprite::createWithTexture(texture));
+    clip->setPosition(400, 400);
+    sprite->getParent()->addChild(clip);
+    recorder.setPartialRedraw(true);
+    frames(2);
+    sprite->setPosition(120, 100);
+    EXPECT_EQ(drawnOf(1), 1);
+    EXPECT_TRUE(recorder.regions().empty());
+}
+
 TEST_F(IdleFrameTest, WhatAnOpaquePictureHidesIsNotRedrawn) {
     Image opaque = solid(255);
     opaque.width = opaque.height = 2;
@@ -142,11 +155,12 @@ TEST_F(IdleFrameTest, WhatAnOpaquePictureHidesIsNotRedrawn) {
     recorder.setPartialRedraw(true);
     frames(2);
     sprite->setPosition(103, 100);
-    frames(1);
-    ASSERT_FALSE(recorder.regions().empty());
-    ASSERT_EQ(recorder.calls().size(), recorder.regions().size());
-    for (const auto& call : recorder.calls())
-        EXPECT_EQ(call.texture.get(), cover->getTexture()) << "the moved sprite lies under the cover";
+    EXPECT_EQ(drawnOf(1), 0) << "the sprite moved under the cover: nothing shows";
+    cover->setColor({200, 10, 10});
+    ASSERT_EQ(drawnOf(1), 1);
+    ASSERT_EQ(recorder.regions().size(), 1u);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_EQ(recorder.calls()[0].texture.get(), cover->getTexture()) << "what the cover hides is not drawn";
 }
 
 TEST(FramePacer, KeepsDeadlinesAndNeverBurstsAfterALateFrame) {

@@ -9,6 +9,7 @@
 #include "battle/PauseScene.h"
 #include "game/profile/ProfileFixture.h"
 #include "profile/MyTool.h"
+#include "shop/ProductCredit.h"
 #include "screens/ScreenTags.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
@@ -122,6 +123,7 @@ TEST_F(OutcomeTest, WinRecordsStarsScoreCoinsAndTheNextLevelOnce) {
         EXPECT_EQ(user()->getAllStarts() - starsBefore, c.starsAdded);
         EXPECT_EQ(user()->getLevelData(c.level).first, std::max(c.stars, c.oldStars));
         EXPECT_FLOAT_EQ(user()->getLevelData(c.level).second, 7400);
+        EXPECT_EQ(user()->getMaxScore(), 7400) << "the best story score is a score, not the coins";
         EXPECT_EQ(user()->getGameLevel(), c.unlocked);
         EXPECT_FLOAT_EQ(user()->getGameMoney() - coinsBefore, 35);
         EXPECT_EQ(user()->getGameHp(), 10 + c.hpReward);
@@ -168,6 +170,7 @@ TEST_F(OutcomeTest, WinSurvivesAProcessKilledRightAfterIt) {
     eng::KeyValueStore::close();
     EXPECT_EQ(user()->getLevelData(5).first, 2);
     EXPECT_FLOAT_EQ(user()->getLevelData(5).second, 6100);
+    EXPECT_EQ(user()->getMaxScore(), 6100);
     EXPECT_EQ(user()->getAllStarts(), stars + 2);
     EXPECT_FLOAT_EQ(user()->getGameMoney(), coins + 40);
     EXPECT_EQ(user()->getGameLevel(), 6);
@@ -182,6 +185,7 @@ TEST_F(OutcomeTest, PaidWinKilledAtEveryStepIsRecordedOnceOrNotAtAll) {
     } points[] = {
         {"order stored, charge not asked yet", false},
         {"charge taken, no answer yet", true},
+        {"halfway through the credit", true},
         {"settled and the win screen up, before the success report", true},
     };
     auto java = std::make_shared<ScriptedJava>();
@@ -208,8 +212,12 @@ TEST_F(OutcomeTest, PaidWinKilledAtEveryStepIsRecordedOnceOrNotAtAll) {
             };
             java->onCall = [&](const ScriptedJava::Call& c) {
                 if (c.method == "onChargeRequest") die(k == 0);
-                if (c.method == "onChargeSuccess") die(k == 2 && battle->isWon());
+                if (c.method == "onChargeSuccess") die(k == 3 && battle->isWon());
             };
+            UserInfo::setPurchaseCredit(kPaidWinProduct, [&](UserInfo& p, int product) {
+                creditPaidWin(p, product);
+                die(k == 2);
+            });
             offer->jieshuBtnCall(offer->jieshuBtn);
             die(k == 1);
             MyTool::buyFinish(1);

@@ -336,7 +336,7 @@ TEST_F(UserInfoTest, BattleHandOverAndTimeString) {
     p.setIsWin(true);
     p.setCurMoney(300.7f);
     EXPECT_FLOAT_EQ(p.getCurMoney(), 300.7f);
-    EXPECT_EQ(p.getMaxScore(), 300);
+    EXPECT_EQ(p.getMaxScore(), 0) << "coins are no score";
 
     clock->set(1709802301);  // 2024-03-07 09:05:01 UTC
     EXPECT_EQ(p.getCurTimeString(), "2024-3-7%2009:05:01");

@@ -153,6 +153,7 @@ TEST_F(EditorModelTest, TheRulesRefuseWhatTheBattleCannotPlay) {
         {"fields among the first rows seen", [](EditorModel& m) { m.paint(1, 1, -7); }, levels::Rule::Fields},
         {"factors that do not rise", [](EditorModel& m) { m.setField(editor::Field::Factors, "0.5 0.4 1 2"); }, levels::Rule::Model},
         {"a target of no colour", [](EditorModel& m) { m.erase(0, 4); m.setModel(1); m.setLimit(30); m.setField(editor::Field::Targets, "7 10"); }, levels::Rule::Model},
+        {"one colour targeted twice", [](EditorModel& m) { m.erase(0, 4); m.setModel(1); m.setLimit(30); m.setField(editor::Field::Targets, "3 10, 3 5"); }, levels::Rule::Model},
     };
     EXPECT_TRUE(EditorModel(smallKeyLevel()).problems().empty());
     for (const auto& c : cases) {
