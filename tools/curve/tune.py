@@ -2,14 +2,14 @@
 """Tunes the story levels to the difficulty curve's target and rewrites tools/levelgen/tuning.json.
 
     python3 tools/curve/tune.py                          # after a dev build; then run levelgen and curve.py
-    python3 tools/curve/tune.py --levels 40-60 --seeds 1-30 --jobs 4
+    python3 tools/curve/tune.py --levels 40-60 --seeds 1-40 --jobs 4
 
 Every level in --levels is drawn into scratch asset folders (levelgen --variant / --limit) and played by
 the human-like bot (--seeds) and the full bot (--full-seeds):
   * step and time levels are played with their limit opened; the limit becomes the shots or seconds
     within which the target share of the human games was won, and never less than the full bot's
-    most plus a tenth (three seconds on time levels); a level that cannot reach its target so (the
-    human-like bot loses to the end line too often) tries the generator's other variants;
+    most plus a tenth (three seconds on time levels); a level that cannot reach its target so tries
+    the generator's other variants;
   * key levels try the generator's variants, chase levels road lengths and then variants; the one
     kept is the first (the level as it is comes first) whose human win rate is near the target, or
     else the nearest; only candidates the full bot wins on every seed count.
@@ -35,6 +35,7 @@ OPEN_LIMIT = 999  # shots or seconds: no level gets near it
 ROAD_SCALES = (1.0, 0.85, 1.15, 0.7, 1.3, 0.55)  # chase roads to try, as shares of the default, nearest first
 TOLERANCE = 7  # points off the target a key or chase candidate may be and still be taken
 MODEL_OFFSET = {KEY: 0, STEPS: -5, TIME: 5, CHASE: 0}
+KEEP_DRAW = {9, 13}  # their boards are lessons (the zombie shield, magnetic fields everywhere): limits only
 
 sys.path.insert(0, str(LEVELGEN.parent))
 import levelgen  # noqa: E402  (the models and default limits of the levels)
@@ -113,10 +114,10 @@ def limit_for_rate(human, full, target, model):
 
 def tune_limit(runner, level, model, args):
     """The level as it is with its limit set from the measured needs; when the target is out of its
-    reach (the human-like bot loses too often to the end line), the first other variant that reaches it."""
-    now = levelgen_variants().get(level, 0)
+    reach (the human-like bot loses too often to the end line, or the full bot needs nearly as much
+    as the human-like one), the first other variant that reaches it."""
     best = None
-    for v in [now] + [v for v in range(args.variants) if v != now]:
+    for v in variants_to_try(level, args):
         folder = runner.assets({level: v}, {level: OPEN_LIMIT})
         full = runner.needs(folder, level, args.full_seeds, 1.0)
         if math.inf in full:
@@ -128,7 +129,7 @@ def tune_limit(runner, level, model, args):
         rate = 100.0 * sum(x <= limit for x in human) / len(human)
         if best is None or abs(rate - target_rate(level)) < abs(best[0] - target_rate(level)):
             best = (rate, v, limit)
-        if rate >= target_rate(level) - TOLERANCE:
+        if abs(rate - target_rate(level)) <= TOLERANCE:
             break
     if best is None:
         return level, None, "no variant the full bot wins on every seed with the limit opened"
@@ -161,20 +162,23 @@ def nearest(runner, level, candidates, args):
 
 
 def tune_key(runner, level, args):
-    now = levelgen_variants().get(level, 0)
-    order = [now] + [v for v in range(args.variants) if v != now]
-    return nearest(runner, level, [({level: v}, {}, f"variant {v}") for v in order], args)
+    return nearest(runner, level, [({level: v}, {}, f"variant {v}") for v in variants_to_try(level, args)], args)
 
 
 def tune_chase(runner, level, args):
-    now = levelgen_variants().get(level, 0)
     default = levelgen.limit_for(level, CHASE)  # the generator's own road (its LIMIT is empty here)
     road = lambda scale: int(default * scale)
+    now, *others = variants_to_try(level, args)
     candidates = [({level: now}, {level: road(s)}, f"road {road(s)}") for s in ROAD_SCALES]
-    for v in range(args.variants):
-        if v != now:
-            candidates += [({level: v}, {level: road(s)}, f"variant {v}, road {road(s)}") for s in ROAD_SCALES[:4]]
+    for v in others:
+        candidates += [({level: v}, {level: road(s)}, f"variant {v}, road {road(s)}") for s in ROAD_SCALES[:4]]
     return nearest(runner, level, candidates, args)
+
+
+def variants_to_try(level, args):
+    """The level's variant as it is first, then the others (none for a lesson board)."""
+    now = levelgen_variants().get(level, 0)
+    return [now] + ([] if level in KEEP_DRAW else [v for v in range(args.variants) if v != now])
 
 
 def levelgen_variants():
@@ -185,7 +189,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--sim", default=str(ROOT / "build/dev/tools/sim/bubble_sim"))
     ap.add_argument("--levels", type=span, default=(27, levelgen.LAST_STORY_LEVEL))
-    ap.add_argument("--seeds", type=span, default=(1, 30), help="seeds of the human-like bot (1-30)")
+    ap.add_argument("--seeds", type=span, default=(1, 60), help="seeds of the human-like bot (1-60)")
     ap.add_argument("--full-seeds", type=span, default=(1, 5), help="seeds of the full bot (1-5)")
     ap.add_argument("--strength", type=float, default=0.5)
     ap.add_argument("--variants", type=int, default=8, help="generator variants a key or chase level tries (8)")
