@@ -236,6 +236,9 @@ void MainGameLayer::initAll() {
         return;
     }
     m_allBubbleNode->addChild(m_bubbleBatch, 0, kTagBubbleBatch);
+    // The creep moves the board a fraction of a pixel a frame: drawn on whole pixels, most frames
+    // leave the board's pixels as they were and redraw only what else moved.
+    m_allBubbleNode->setDrawnOnWholePixels(true);
     int zhenlie = m_level;
     if (m_playModel == kModeStory) {
         if (m_level < UserInfo::shardUserInfo()->getGameLevel() && m_levelModel != kModelGeneral)
