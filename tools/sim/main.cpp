@@ -469,8 +469,12 @@ int outcomeTable(int seeds, const std::string& dataDir) {
         for (int seed = 1; seed <= seeds; ++seed) {
             const BotGame g = playFresh(level, static_cast<uint64_t>(seed), 1.0, dataDir);
             won += g.won;
-            stars += (seed > 1 ? " " : "") + (g.won ? std::to_string(g.stars) : std::string("-"));
-            shots += (seed > 1 ? " " : "") + std::to_string(g.shots);
+            if (seed > 1) {
+                stars += ' ';
+                shots += ' ';
+            }
+            stars += g.won ? std::to_string(g.stars) : std::string("-");
+            shots += std::to_string(g.shots);
             if (!g.won) notWon += eng::format("%sseed %d %s", notWon.empty() ? "" : "; ", seed, g.outcome.c_str());
         }
         failures += seeds - won;
