@@ -201,6 +201,11 @@ void MainGameLayer::buildRoadBackground() {
         // The counter-attack road runs the other way.
         road->setPositionX(m_playModel == kModeCounter ? -w * i : w * i);
         if (m_aspect > 1) road->setScale(m_aspect);
+        // Only the picture's foot shows between the board and the header: the rest would be drawn
+        // under the header every frame, and would move behind its see-through corners.
+        const eng::Size size = road->getContentSize();
+        const float shown = std::ceil(m_zoomNode->getContentSize().height / road->getScaleY());
+        if (shown > 0 && shown < size.height) road->setTextureRect(eng::Rect(0, size.height - shown, size.width, shown));
         m_zoomNode->addChild(road, -10);
     }
 }
@@ -236,6 +241,9 @@ void MainGameLayer::initAll() {
         return;
     }
     m_allBubbleNode->addChild(m_bubbleBatch, 0, kTagBubbleBatch);
+    // The creep moves the board a fraction of a pixel a frame: drawn on whole pixels, most frames
+    // leave the board's pixels as they were and redraw only what else moved.
+    m_allBubbleNode->setDrawnOnWholePixels(true);
     int zhenlie = m_level;
     if (m_playModel == kModeStory) {
         if (m_level < UserInfo::shardUserInfo()->getGameLevel() && m_levelModel != kModelGeneral)

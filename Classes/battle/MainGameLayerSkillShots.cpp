@@ -305,10 +305,7 @@ std::vector<RowCol> MainGameLayer::wildcardGroups(BoardBubbles* shot) {
     for (const RowCol& n : around) {
         BoardBubbles* start = bubbleAt(n);
         if (!start || groups == 3) continue;
-        if (start->gethasChose()) {
-            eng::logError("colour change: (%d, %d) is already in a group", n.row, n.col);
-            continue;
-        }
+        if (start->gethasChose()) continue;  // a neighbour of the same colour took it into its group
         // The shot, a neighbour of every start, joins each search in that search's colour.
         shot->setHasChose(false);
         findSameBubble(start);

@@ -7,6 +7,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -277,6 +278,12 @@ std::size_t Node::getNumberOfRunningActions() const {
 void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!visible_) return;
     Affine world = parentToWorld * nodeToParentTransform();
+    if (wholePixels_) {
+        if (const float px = renderer.designPointsPerPixel(); px > 0) {
+            world.tx = std::round(world.tx / px) * px;
+            world.ty = std::round(world.ty / px) * px;
+        }
+    }
     sortChildrenIfNeeded();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world);

@@ -101,6 +101,9 @@ public:
 
     // --- look ---------------------------------------------------------------------------------
     virtual void setVisible(bool v) { visible_ = v; }
+    // Drawn with its position rounded to whole target pixels (children follow), so a slow glide
+    // changes the picture only when it crosses a pixel. Where it is in the world is not changed.
+    void setDrawnOnWholePixels(bool on) { wholePixels_ = on; }
     bool isVisible() const { return visible_; }
     // True when this node and every ancestor are visible.
     bool isVisibleInTree() const;
@@ -193,6 +196,7 @@ protected:
     mutable Affine localTransform_;
 
     bool visible_ = true;
+    bool wholePixels_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;

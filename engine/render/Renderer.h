@@ -84,6 +84,8 @@ public:
     // FrameDamage), each clipped by the scissor; the first frame, a forced one, one with stencil masks
     // and one that differs almost everywhere are drawn whole.
     void setPartialRedraw(bool targetKeepsLastFrame);
+    // The design points one target pixel spans (0 when the target has no pixels, as in tests).
+    float designPointsPerPixel() const { return pixelSize(); }
     // Whether the last ended frame reached the back-end.
     bool lastFrameDrawn() const { return lastFrameDrawn_; }
     // The rectangles it redrew (world design points), empty when it was drawn whole or not at all.

@@ -78,10 +78,12 @@ std::vector<std::string> collectTexts(const Options& o) {
     return texts;
 }
 
-void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::string& out) {
+// Returns the names of the files written, so that no later page can take one of them.
+std::set<std::string> writePictures(const gen::PictureManifest& m, gen::Text& text, const std::string& out) {
     // Sheets of one swap group (the bubble sheets) replace each other and may share names; any
     // other repeat would be dropped from the cache when one of the sheets is unloaded.
     std::map<std::string, std::string> owner;  // frame name -> swap group or sheet name
+    std::set<std::string> written;
     for (const auto& sheet : m.sheets) {
         std::vector<gen::PackedFrame> frames;
         std::set<std::string> inSheet;
@@ -99,6 +101,7 @@ void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::st
                             : gen::writePng(out + "/" + texName, w, h, tex.straightBytes());
         if (!ok) throw gen::ManifestError("cannot write " + texName);
         std::ofstream(out + "/" + sheet.name + ".plist", std::ios::binary) << gen::sheetPlist(frames, texName, w, h);
+        written.insert(texName);
     }
     std::set<std::string> fileNames;
     for (const auto& e : m.files) {
@@ -106,7 +109,9 @@ void writePictures(const gen::PictureManifest& m, gen::Text& text, const std::st
         gen::Canvas c = gen::drawPicture(e, text);
         if (!gen::writePng(out + "/" + e.name, c.width(), c.height(), c.straightBytes()))
             throw gen::ManifestError("cannot write " + e.name);
+        written.insert(e.name);
     }
+    return written;
 }
 
 // Files of an earlier run whose entry has left the manifest would let the asset check pass on
@@ -139,7 +144,7 @@ int generate(const Options& o) {
 
     gen::Text text(o.font);
     auto pictures = gen::parsePictures(gen::readManifest(o.manifest, "pictures"));
-    writePictures(pictures, text, o.out);
+    const std::set<std::string> pictureFiles = writePictures(pictures, text, o.out);
 
     auto fonts = gen::parseFonts(gen::readManifest(o.manifest, "fonts"), collectTexts(o));
     for (const auto& f : fonts.fonts) {
@@ -148,7 +153,7 @@ int generate(const Options& o) {
     }
     for (const auto& d : fonts.digits) gen::writeDigitAtlas(d, text, o.out);
 
-    gen::writeSkeletons(gen::readManifest(o.manifest, "skeletons"), text, o.out);
+    gen::writeSkeletons(gen::readManifest(o.manifest, "skeletons"), text, o.out, pictureFiles);
     gen::writeParticles(gen::readManifest(o.manifest, "particles"), o.out);
 
     auto soundErrors = sounds.get();

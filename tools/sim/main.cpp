@@ -128,19 +128,11 @@ eng::CommandLine::Setter seedsArg(std::optional<std::pair<int, int>>& out) {
     };
 }
 
-eng::CommandLine::Setter strengthArg(double& out) {
-    return [&out](std::string_view v) -> std::string {
+// A real number from lo to hi, else the message.
+eng::CommandLine::Setter realArg(double& out, double lo, double hi, const char* message) {
+    return [&out, lo, hi, message](std::string_view v) -> std::string {
         auto s = eng::CommandLine::toReal(v);
-        if (!s || !(*s >= 0 && *s <= 1)) return "the strength is a number from 0 to 1";
-        out = *s;
-        return {};
-    };
-}
-
-eng::CommandLine::Setter paceArg(double& out) {
-    return [&out](std::string_view v) -> std::string {
-        auto s = eng::CommandLine::toReal(v);
-        if (!s || !(*s >= 0.1 && *s <= 30)) return "the pace is 0.1 to 30 seconds a shot";
+        if (!s || !(*s >= lo && *s <= hi)) return message;
         out = *s;
         return {};
     };
@@ -469,8 +461,12 @@ int outcomeTable(int seeds, const std::string& dataDir) {
         for (int seed = 1; seed <= seeds; ++seed) {
             const BotGame g = playFresh(level, static_cast<uint64_t>(seed), 1.0, dataDir);
             won += g.won;
-            stars += (seed > 1 ? " " : "") + (g.won ? std::to_string(g.stars) : std::string("-"));
-            shots += (seed > 1 ? " " : "") + std::to_string(g.shots);
+            if (seed > 1) {
+                stars += ' ';
+                shots += ' ';
+            }
+            stars += g.won ? std::to_string(g.stars) : std::string("-");
+            shots += std::to_string(g.shots);
             if (!g.won) notWon += eng::format("%sseed %d %s", notWon.empty() ? "" : "; ", seed, g.outcome.c_str());
         }
         failures += seeds - won;
@@ -510,14 +506,14 @@ int main(int argc, char** argv) {
         .custom("--seeds", "A-B", "play --level once per seed A..B on fresh profiles; print win rate, stars, shots, margin",
                 seedsArg(seedRangeArg))
         .custom("--strength", "S", "the bot's strength, 0..1 (1: the full bot; lower: aim noise, fewer aims weighed)",
-                strengthArg(strength))
+                realArg(strength, 0, 1, "the strength is a number from 0 to 1"))
         .flag("--economy", "play the story in order on one profile at --strength, buying upgrades; print the economy by ten levels",
               economy)
         .flag("--no-upgrades", "with --economy: the player buys nothing (to compare)", noUpgrades)
         .number("--open-table", "SEEDS",
                 "play endless and counter-attack at upgrade levels 0, 3, 6, 9 for seeds 1..SEEDS at --strength; print a table",
                 openSeeds, 1, 50)
-        .custom("--pace", "SECONDS", "with --open-table: game time the player takes per shot (default 1.5)", paceArg(pace))
+        .custom("--pace", "SECONDS", "with --open-table: game time the player takes per shot (default 1.5)", realArg(pace, 0.1, 30, "the pace is 0.1 to 30 seconds a shot"))
         .directory("--data-dir", "DIR", "the profile directory to use (kept)", dataDir)
         .flag("--quiet", "print no boards", quiet)
         .flag("--verbose", "diagnostics too, not only warnings and errors", verbose);

@@ -1,5 +1,6 @@
 // The road a new player walks, in the window (offscreen) with injected touches: the intro skipped,
 // the title, the main menu, the level map, and screenshots of each.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,7 @@ protected:
         EngineTest::SetUp();
         UserInfo::resetShared();
         options.vsync = false;
+        if (const char* sz = std::getenv("BUBBLE_WINDOW_SIZE")) std::sscanf(sz, "%dx%d", &options.width, &options.height);
         const char* dir = std::getenv("BUBBLE_BINARY_DIR");
         out = (dir ? std::string(dir) : dataDir) + "/screenshots";
         std::filesystem::create_directories(out);

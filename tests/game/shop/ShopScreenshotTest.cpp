@@ -9,11 +9,18 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "profile/UserInfo.h"
+#include "screens/BubbleAboutLayer.h"
+#include "screens/BubbleNotiliLayer.h"
+#include "screens/TwoChoose.h"
 #include "shop/BubbleBagLayer.h"
+#include "shop/BubbleLipinmaLayer.h"
 #include "shop/BubbleNewShopLayer.h"
 #include "shop/CCarUpdateLayer.h"
 #include "shop/CMyCatLayer.h"
 #include "shop/CPaotaiUpdate.h"
+#include "shop/CUpdateLayer.h"
+#include "shop/CmodelJieSuoLayer.h"
+#include "shop/XinShouChongLayer.h"
 #include "shop/NewBuyLayer.h"
 #include "shop/TuiJianLibaoLayer.h"
 #include "support/EngineTest.h"
@@ -93,6 +100,13 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         d->setBuyGood(52, 2);
         return d;
     });
+    shoot("shop_upgrade_menu.png", [] { return CUpdateLayer::createUpdateLayer(); });
+    shoot("shop_gift_code.png", [] { return BubbleLipinmaLayer::createBubbleLipinmaLayer(); });
+    shoot("shop_mode_unlock.png", [] { return CmodelJieSuoLayer::createLayer(1); });
+    shoot("shop_first_purchase.png", [] { return XinShouChongLayer::createShouChongLayer(); });
+    shoot("dialog_stamina.png", [] { return BubbleNotiliLayer::createLayer(); });
+    shoot("dialog_two_choices.png", [] { return TwoChoose::create("确定要花费20钻石购买吗？"); });
+    shoot("dialog_about.png", [] { return BubbleAboutLayer::create(); });
 }
 
 }  // namespace
