@@ -82,7 +82,7 @@ bench: deps
 CURVE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 6 ? n : 6 )))
 curve: build
 	@bash scripts/install-deps.sh --curve
-	/usr/bin/python3 tools/curve/curve.py --jobs $(CURVE_JOBS) --fresh-seeds 61-100
+	/usr/bin/python3 tools/curve/curve.py --jobs $(CURVE_JOBS) --fresh-seeds 101-140
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -161,7 +161,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--sim", default=str(ROOT / "build/dev/tools/sim/bubble_sim"))
     ap.add_argument("--levels", type=span, help="A-B (default: every story level)")
-    ap.add_argument("--seeds", type=span, default=(1, 60), help="seeds of the human-like bot (1-60, those tune.py tunes with)")
+    ap.add_argument("--seeds", type=span, default=(1, 100), help="seeds of the human-like bot (1-100, those tune.py tunes with)")
     ap.add_argument("--full-seeds", type=span, default=(1, 5), help="seeds of the full bot (1-5)")
     ap.add_argument("--fresh-seeds", type=span, help="seeds of a second human-like column, e.g. seeds the tuning never saw")
     ap.add_argument("--outcome-seeds", type=int, default=5, help="seeds of the full bot's outcome table (5; 0: leave it)")

@@ -189,7 +189,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--sim", default=str(ROOT / "build/dev/tools/sim/bubble_sim"))
     ap.add_argument("--levels", type=span, default=(27, levelgen.LAST_STORY_LEVEL))
-    ap.add_argument("--seeds", type=span, default=(1, 60), help="seeds of the human-like bot (1-60)")
+    ap.add_argument("--seeds", type=span, default=(1, 100), help="seeds of the human-like bot (1-100)")
     ap.add_argument("--full-seeds", type=span, default=(1, 5), help="seeds of the full bot (1-5)")
     ap.add_argument("--strength", type=float, default=0.5)
     ap.add_argument("--variants", type=int, default=8, help="generator variants a key or chase level tries (8)")
