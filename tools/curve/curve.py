@@ -20,15 +20,7 @@ BEGIN, END = "<!-- curve:begin -->", "<!-- curve:end -->"
 OUTCOME_BEGIN, OUTCOME_END = "<!-- outcome:begin -->", "<!-- outcome:end -->"
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from tune import target_rate  # noqa: E402  (the curve the levels are tuned to)
-
-
-def span(text):
-    a, _, b = text.partition("-")
-    lo, hi = int(a), int(b or a)
-    if lo > hi:
-        raise argparse.ArgumentTypeError(f"{text}: want A-B with A <= B")
-    return lo, hi
+from tune import span, target_rate  # noqa: E402  (the curve the levels are tuned to)
 
 
 def story_levels():
