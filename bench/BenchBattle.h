@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Audio.h"
 
 namespace bench_battle {
 
@@ -30,6 +32,7 @@ inline std::string benchDir() {
         eng::FileUtils::getInstance()->setWritablePath(d.string());
         eng::FileUtils::getInstance()->addSearchPath(d.string(), true);
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
+        eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
         return d.string();
     }();
     return dir;

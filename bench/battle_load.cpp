@@ -2,6 +2,8 @@
 // renderer: the load time, the draw calls a frame takes and the process's resident memory.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,24 +25,6 @@ namespace {
 
 constexpr int kLevel = 12;
 
-void quietProfileDir() {
-    static const bool once = [] {
-        auto dir = std::filesystem::temp_directory_path() / "bubble-bench-battle-load";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::FileUtils::getInstance()->setWritablePath(dir.string());
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)once;
-}
-
-void purgeCaches() {
-    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    eng::TextureCache::getInstance()->removeAllTextures();
-    eng::BitmapFont::purgeCache();
-}
-
 double residentMegabytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -52,12 +36,12 @@ double residentMegabytes() {
 
 // From nothing cached to the battle scene's first frame: layout, tables, formation, sheets, labels.
 void BM_LoadBattle(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-battle-load");
     eng::Director* d = eng::Director::getInstance();
     for (auto _ : state) {
         state.PauseTiming();
         d->reset();
-        purgeCaches();
+        bench_support::purgeCaches();
         eng::Random::instance().seed(12345);
         state.ResumeTiming();
         BattleStart start;
@@ -77,7 +61,7 @@ BENCHMARK(BM_LoadBattle)->Unit(benchmark::kMillisecond);
 
 // One frame of a battle ready to shoot, drawn through the recording renderer.
 void BM_DrawnBattleFrame(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-battle-load");
     eng::Director* d = eng::Director::getInstance();
     d->reset();
     eng::Random::instance().seed(12345);

@@ -2,6 +2,8 @@
 // layout, and one drawn frame of the level map while it scrolls.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,35 +35,16 @@
 
 namespace {
 
-void quietProfileDir() {
-    static const bool once = [] {
-        auto dir = std::filesystem::temp_directory_path() / "bubble-bench-screens";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::FileUtils::getInstance()->setWritablePath(dir.string());
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
-        return true;
-    }();
-    (void)once;
-}
-
-void purgeCaches() {
-    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    eng::TextureCache::getInstance()->removeAllTextures();
-    eng::BitmapFont::purgeCache();
-}
-
 // Nothing cached to the main menu's first frame: the intro's scene and frame, the title's, then the
 // menu scene (backdrop, menu, header) and its frame. The waits of the animations are not counted.
 void BM_StartToMainMenu(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-screens");
     eng::Director* d = eng::Director::getInstance();
     for (auto _ : state) {
         state.PauseTiming();
         d->reset();
         UserInfo::resetShared();
-        purgeCaches();
+        bench_support::purgeCaches();
         eng::Random::instance().seed(12345);
         state.ResumeTiming();
         d->runWithScene(createAppFirstScene());
@@ -94,7 +77,7 @@ const ScreenCase kScreens[] = {
 // A screen read from its layout and shown for one frame, its sheets already loaded (as when the
 // player opens it from a running game).
 void BM_OpenScreen(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-screens");
     const ScreenCase& c = kScreens[state.range(0)];
     state.SetLabel(c.name);
     eng::Director* d = eng::Director::getInstance();
@@ -104,23 +87,14 @@ void BM_OpenScreen(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     d->runWithScene(scene);
     d->runFrames(1);
-    for (auto _ : state) {
-        eng::Node* screen = c.open();
-        if (!screen) {
-            state.SkipWithError("the screen did not build");
-            return;
-        }
-        scene->addChild(screen);
-        d->runFrames(1);
-        screen->removeFromParent();
-    }
+    bench_support::timeScreenOpening(state, scene, c.open);
     d->reset();
 }
 BENCHMARK(BM_OpenScreen)->DenseRange(0, int(std::size(kScreens)) - 1)->Unit(benchmark::kMillisecond);
 
 // One drawn frame of the map (at level 30) while a finger drags it.
 void BM_MapFrameWhileScrolling(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-screens");
     eng::Director* d = eng::Director::getInstance();
     d->reset();
     UserInfo::resetShared();

@@ -2,6 +2,8 @@
 // purchase with its debit, credit and commit.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,19 +27,6 @@
 #include "shop/TuiJianLibaoLayer.h"
 
 namespace {
-
-void quietProfileDir() {
-    static const bool once = [] {
-        auto dir = std::filesystem::temp_directory_path() / "bubble-bench-shop";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::FileUtils::getInstance()->setWritablePath(dir.string());
-        eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        eng::AudioEngine::getInstance()->setBackend(std::make_unique<eng::SilentAudioBackend>());
-        return true;
-    }();
-    (void)once;
-}
 
 struct ScreenCase {
     const char* name;
@@ -69,7 +58,7 @@ const ScreenCase kScreens[] = {
 };
 
 void BM_OpenEconomyScreen(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-shop");
     const ScreenCase& c = kScreens[state.range(0)];
     state.SetLabel(c.name);
     eng::Director* d = eng::Director::getInstance();
@@ -79,23 +68,14 @@ void BM_OpenEconomyScreen(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     d->runWithScene(scene);
     d->runFrames(1);
-    for (auto _ : state) {
-        eng::Node* screen = c.open();
-        if (!screen) {
-            state.SkipWithError("the screen did not build");
-            return;
-        }
-        scene->addChild(screen);
-        d->runFrames(1);
-        scene->removeAllChildren();
-    }
+    bench_support::timeScreenOpening(state, scene, c.open);
     d->reset();
 }
 BENCHMARK(BM_OpenEconomyScreen)->DenseRange(0, int(std::size(kScreens)) - 1)->Unit(benchmark::kMillisecond);
 
 // Three bombs for 3,000 coins: the check, the debit, the bag count and their one commit.
 void BM_BuyItemLot(benchmark::State& state) {
-    quietProfileDir();
+    bench_support::quietProfileDir("bubble-bench-shop");
     UserInfo::resetShared();
     UserInfo* user = UserInfo::shardUserInfo();
     for (auto _ : state) {
