@@ -100,6 +100,11 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         d->setBuyGood(52, 2);
         return d;
     });
+    shoot("shop_buy_item.png", [] {
+        NewBuyLayer* d = NewBuyLayer::create();
+        d->setBuyGood(3);
+        return d;
+    });
     shoot("shop_upgrade_menu.png", [] { return CUpdateLayer::createUpdateLayer(); });
     shoot("shop_gift_code.png", [] { return BubbleLipinmaLayer::createBubbleLipinmaLayer(); });
     shoot("shop_mode_unlock.png", [] { return CmodelJieSuoLayer::createLayer(1); });
