@@ -400,8 +400,12 @@ void lookCloud(Canvas& c, const PictureEntry& e, Text&) {
     RGBA col = withAlpha(kWhite, 0.92f);
     if (e.line.get("bank") == "1") {  // a bank of fog over a whole map page: puffy edges, solid inside
         RGBA shade = rgb(226, 234, 246, 250), light = rgb(250, 252, 255, 252);
-        c.roundRect(0, 0, w, h * 0.88f, 0, solid(shade));  // the puffs face down, towards the open map
-        for (int i = 0; i <= 8; ++i) c.circle({w * i / 8.f, h * 0.87f}, w * 0.085f, solid(shade));
+        // The puffs face down, towards the open map. flush=1 sets them on the bottom edge, so banks
+        // stacked with a little overlap leave no open seam between them.
+        const float puff = w * 0.085f;
+        const float puffY = e.line.get("flush") == "1" ? h - puff : h * 0.87f;
+        c.roundRect(0, 0, w, std::max(h * 0.88f, puffY), 0, solid(shade));
+        for (int i = 0; i <= 8; ++i) c.circle({w * i / 8.f, puffY}, puff, solid(shade));
         std::mt19937 rng(31);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < 26; ++i)
