@@ -353,6 +353,8 @@ void LevelMapScene::startTicker() {
     auto* clip = ClippingRectNode::create(Rect{0, 0, 500, 20});
     clip->setPosition(40, 0.9f * win.height);
     addChild(clip, 50);
+    // The white tips run over white clouds too: a dim strip keeps them readable.
+    clip->addChild(ColorLayer::create(Color4B(20, 30, 50, 130), 500, 20), -1);
     m_tipLabel = BitmapLabel::create("", "DescriptionZi.fnt");
     m_tipLabel->setAnchorPoint({0, 0.5f});
     m_tipLabel->setScale(0.8f);

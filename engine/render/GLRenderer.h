@@ -33,6 +33,8 @@ public:
     void releaseGL();
     // Whether shaders compiled (false: nothing is drawn, a log line said why).
     bool isReady();
+    // The pixels (x, y, width, height; origin bottom left) a rectangle of lastFrameRegions() redrew.
+    void regionToPixels(const Rect& world, int out[4]) const { regionPixels(world, out); }
 
 protected:
     void startFrame(Color4F clear, const Rect* region, const Rect* clearArea) override;

@@ -400,8 +400,12 @@ void lookCloud(Canvas& c, const PictureEntry& e, Text&) {
     RGBA col = withAlpha(kWhite, 0.92f);
     if (e.line.get("bank") == "1") {  // a bank of fog over a whole map page: puffy edges, solid inside
         RGBA shade = rgb(226, 234, 246, 250), light = rgb(250, 252, 255, 252);
-        c.roundRect(0, 0, w, h * 0.88f, 0, solid(shade));  // the puffs face down, towards the open map
-        for (int i = 0; i <= 8; ++i) c.circle({w * i / 8.f, h * 0.87f}, w * 0.085f, solid(shade));
+        // The puffs face down, towards the open map. flush=1 sets them on the bottom edge, so banks
+        // stacked with a little overlap leave no open seam between them.
+        const float puff = w * 0.085f;
+        const float puffY = e.line.get("flush") == "1" ? h - puff : h * 0.87f;
+        c.roundRect(0, 0, w, std::max(h * 0.88f, puffY), 0, solid(shade));
+        for (int i = 0; i <= 8; ++i) c.circle({w * i / 8.f, puffY}, puff, solid(shade));
         std::mt19937 rng(31);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < 26; ++i)
@@ -564,12 +568,20 @@ void lookBanner(Canvas& c, const PictureEntry& e, Text& text) {
     std::string glyph = l.get("glyph", "gift");
     checkGlyph(l, glyph);
     drawGlyph(c, glyph, w * 0.28f, h * 0.56f, std::min(w * 0.45f, h * 0.7f), kWhite);
+    // On squarer cards the glyph reaches past the middle: textfrom=F keeps the texts in the band from
+    // F x width to the right edge.
+    float textX = w * 0.64f, textWidth = w * 0.66f;
+    if (!l.get("textfrom").empty()) {
+        const float from = w * l.getFloat("textfrom", 0.5f), to = w - 12;
+        textX = (from + to) / 2;
+        textWidth = to - from;
+    }
     TextStyle st = captionStyle(l, static_cast<int>(h * 0.16f), "#fff6a0", "#702000");
-    text.drawCentred(c, l.get("text", "礼包"), w * 0.64f, h * 0.36f, st, w * 0.66f);
+    text.drawCentred(c, l.get("text", "礼包"), textX, h * 0.36f, st, textWidth);
     std::string sub = l.get("subtext");
     if (!sub.empty()) {
         TextStyle s2 = captionStyle(l, static_cast<int>(h * 0.1f), "#ffffff", "#00000080");
-        text.drawCentred(c, sub, w * 0.64f, h * 0.62f, s2, w * 0.66f);
+        text.drawCentred(c, sub, textX, h * 0.62f, s2, textWidth);
     }
 }
 

@@ -14,8 +14,10 @@ The rules every formation keeps (tests/game/data checks them on the committed fi
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 COLS = 10
 
@@ -423,15 +425,7 @@ def check_with_level_rules(out):
         sys.exit("levelgen: the levels written break the level rules:\n" + run.stdout + run.stderr)
 
 
-def main():
-    tuning, variants, limits, out = parse_args(sys.argv[1:])
-    tuned_variants, tuned_limits = load_tuning(tuning)
-    VARIANT.update(tuned_variants)
-    LIMIT.update(tuned_limits)
-    VARIANT.update(variants)
-    LIMIT.update(limits)
-    out = out or os.path.join(os.path.dirname(__file__), "..", "..", "assets")
-    os.makedirs(out, exist_ok=True)
+def generate(out):
     story = {}
     for n in range(1, LAST_STORY_LEVEL + 1):
         grid, serve = tutorial_formation(n) if n <= 3 else story_formation(n)
@@ -448,7 +442,24 @@ def main():
         check(f"{1000 + i}.csv", grid)
         write(os.path.join(out, f"{1000 + i}.csv"), formation_text(grid, serve))
     tables(out, story)
-    check_with_level_rules(out)
+
+
+def main():
+    tuning, variants, limits, out = parse_args(sys.argv[1:])
+    tuned_variants, tuned_limits = load_tuning(tuning)
+    VARIANT.update(tuned_variants)
+    LIMIT.update(tuned_limits)
+    VARIANT.update(variants)
+    LIMIT.update(limits)
+    out = out or os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+    os.makedirs(out, exist_ok=True)
+    # Everything is written and judged in a scratch folder first: a level that breaks the rules
+    # leaves the assets as they were.
+    with tempfile.TemporaryDirectory(prefix="levelgen-") as scratch:
+        generate(scratch)
+        check_with_level_rules(scratch)
+        for name in sorted(os.listdir(scratch)):
+            shutil.move(os.path.join(scratch, name), os.path.join(out, name))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,5 @@
 #include "engine/platform/sdl/SdlHost.h"
 
-#include <EGL/egl.h>
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -23,23 +22,6 @@ double processCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-// Whether the current surface still holds its picture after a swap. A pixel buffer (the offscreen
-// driver's) is never swapped; a window is asked to preserve its contents. Without EGL (or when the
-// window declines) the answer is no, and every drawn frame is drawn whole.
-bool surfaceKeepsItsPicture() {
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
-    if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return true;
-    EGLint id = 0, count = 0, types = 0;
-    EGLConfig config = nullptr;
-    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id)) return false;
-    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
-    if (!eglChooseConfig(display, wanted, &config, 1, &count) || count != 1) return false;
-    if (!eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types)) return false;
-    // A configuration that makes neither windows nor pixmaps made a pixel buffer.
-    return (types & EGL_PBUFFER_BIT) && !(types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT));
 }
 }  // namespace
 
@@ -116,8 +98,8 @@ bool SdlHost::open(const HostOptions& o) {
     }
     Director::getInstance()->setRenderer(renderer_.get());
     renderer_->setSkipUnchangedFrames(o.skipIdleFrames);
-    partial_ = o.skipIdleFrames && o.partialRedraw && surfaceKeepsItsPicture();
-    renderer_->setPartialRedraw(partial_);
+    wantPartial_ = o.skipIdleFrames && o.partialRedraw;
+    attachPresenter();
     paced_ = o.paced;
     reportStats_ = o.reportStats;
     updateViewport();
@@ -130,8 +112,15 @@ bool SdlHost::open(const HostOptions& o) {
     return true;
 }
 
+void SdlHost::attachPresenter() {
+    presenter_.attach(window_, wantPartial_);
+    partial_ = wantPartial_ && presenter_.keepsPicture();
+    renderer_->setPartialRedraw(partial_);
+}
+
 void SdlHost::close() {
     Director* d = Director::getInstance();
+    presenter_.detach();
     if (window_) TextInput::instance().setKeyboardHook(nullptr);
     if (renderer_) {
         if (d->getRenderer() == renderer_.get()) d->setRenderer(nullptr);
@@ -217,7 +206,14 @@ void SdlHost::step(float dt) {
 }
 
 void SdlHost::present() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    std::vector<PixelRect> changed;
+    for (const Rect& r : renderer_->lastFrameRegions()) {
+        int px[4];
+        renderer_->regionToPixels(r, px);
+        changed.push_back({px[0], px[1], px[2], px[3]});
+    }
+    stats_.screensPresented += presenter_.present(changed, drawableW_, drawableH_);
 }
 
 bool SdlHost::saveScreenshot(const std::string& path) { return renderer_ && renderer_->saveScreenshot(path); }
@@ -279,6 +275,7 @@ bool SdlHost::runFrame(int frames, const std::string& screenshot) {
 bool SdlHost::endRun() {
     stats_.wallSeconds = run_->seconds();
     stats_.cpuSeconds = processCpuSeconds() - run_->cpuAtStart;
+    stats_.presentMethod = presenter_.methodName();
     run_.reset();
     if (reportStats_) {
         const Size win = Director::getInstance()->getWinSize();
@@ -291,9 +288,10 @@ std::string FrameStats::summary(float designArea) const {
     const double perSecond = wallSeconds > 0 ? 1.0 / wallSeconds : 0;
     const double screens = frames && designArea > 0 ? 1.0 / frames / designArea : 0.0;
     return format("frames %d (%.1f a second), drawn %d, CPU %.3f s a second of play, %.1f draw calls a drawn frame, "
-                  "%.2f screens filled a frame, %.2f drawn",
+                  "%.2f screens filled a frame, %.2f drawn, %.2f presented by %s",
                   frames, frames * perSecond, drawn, cpuSeconds * perSecond, drawn ? double(drawCalls) / drawn : 0.0,
-                  pointsFilled * screens, pointsDrawn * screens);
+                  pointsFilled * screens, pointsDrawn * screens, frames ? screensPresented / frames : 0.0,
+                  presentMethod.c_str());
 }
 bool SdlHost::recreateContext() {
     if (!window_) return false;
@@ -304,6 +302,7 @@ bool SdlHost::recreateContext() {
     if (!makeContext()) return false;
     renderer_->contextRecreated();
     renderer_->forceNextFrame();
+    attachPresenter();
     TextureCache::getInstance()->reloadAll();
     return renderer_->isReady();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/sdl/Presenter.h"
 #include "engine/render/GLRenderer.h"
 
 struct SDL_Window;
@@ -35,6 +36,8 @@ struct FrameStats {
     long long drawCalls = 0;  // of the drawn frames
     double pointsFilled = 0;  // of every frame, in design points
     double pointsDrawn = 0;   // the part of it that was drawn (partial and skipped frames draw less)
+    double screensPresented = 0;  // drawables' worth handed to the window system
+    std::string presentMethod;    // how (Presenter::methodName)
     std::string summary(float designArea) const;
 };
 
@@ -61,6 +64,8 @@ public:
     GLRenderer* renderer() { return renderer_.get(); }
     // Whether frames are redrawn in part (asked for, and the window keeps its picture).
     bool redrawsInPart() const { return partial_; }
+    // How drawn frames reach the window.
+    const Presenter& presenter() const { return presenter_; }
     const Viewport& viewport() const { return viewport_; }
 
     // Handles pending window and input events; false once the window was asked to close.
@@ -87,6 +92,8 @@ public:
 private:
     void updateViewport();
     bool makeContext();
+    // Picks how frames are presented, and so whether they can be redrawn in part.
+    void attachPresenter();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -100,7 +107,8 @@ private:
     bool endRun();
     int exitCode_ = 0;
     bool sdlStarted_ = false;
-    bool paced_ = true, reportStats_ = false, partial_ = false;
+    bool paced_ = true, reportStats_ = false, wantPartial_ = false, partial_ = false;
+    Presenter presenter_;
     FrameStats stats_;
 };
 

@@ -213,6 +213,38 @@ TEST_F(FrontendE2ETest, NewPlayerFromTheIntroToTheLevelMap) {
     EXPECT_EQ(map->getHeadIcon()->getPosition(), map->markerPosition(2) + eng::Vec2(0, 65)) << "the head moved on";
 }
 
+// The whole map dragged under the finger from its bottom to its top, a picture per screenful: the
+// drags reach the top, where level 100 shows, and the map stops there.
+TEST_F(FrontendE2ETest, TheMapDraggedFromLevelOneToLevelHundred) {
+    if (!host.open(options)) GTEST_SKIP() << "no offscreen GLES2 window here";
+    for (int n = 1; n < 40; ++n) user()->setLevelData(n, 5000, 1 + n % 3);
+    user()->setGameLevel(40);
+    director()->runWithScene(LevelMapScene::scene());
+    step(30);
+    auto* map = static_cast<LevelMapScene*>(onScene(ScreenTag::kLevelMap));
+    map->getScrollView()->setContentOffset({0, 0});
+    const float H = director()->getWinSize().height;
+    auto* touch = director()->getTouchDispatcher();
+    for (int screen = 0; screen < 14; ++screen) {
+        step(10);
+        char name[64];
+        std::snprintf(name, sizeof name, "frontend_13_map_%02d", screen);
+        shot(name);
+        // A slow drag of most of a screen: the map follows the finger and carries on by a third.
+        touch->touchBegan({320, H * 0.8f});
+        for (int i = 1; i <= 30; ++i) {
+            touch->touchMoved({320, H * 0.8f - i * H * 0.02f});
+            step(2);
+        }
+        touch->touchEnded({320, H * 0.2f});
+        step(40);
+    }
+    EXPECT_FLOAT_EQ(map->getScrollView()->getContentOffset().y, H - LevelMapScene::kContentHeight);
+    const float top = map->getContent()->convertToWorldSpace(map->markerPosition(100)).y;
+    EXPECT_GT(top, 0);
+    EXPECT_LT(top, H);
+}
+
 TEST_F(FrontendE2ETest, TheLotterySpunOnceFromTheMenu) {
     if (!host.open(options)) GTEST_SKIP() << "no offscreen GLES2 window here";
     user()->setGameLevel(5);
@@ -229,6 +261,7 @@ TEST_F(FrontendE2ETest, TheLotterySpunOnceFromTheMenu) {
     backKey();
     step(30);
     ASSERT_TRUE(menu->isVisible());
+    user()->setQian_day(8);  // a week and a day signed: the first chest open
     ASSERT_NE(screens::openSignIn(ScreenTag::kMainMenu), nullptr);
     menu->setVisible(false);
     step(30);

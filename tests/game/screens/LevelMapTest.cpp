@@ -2,6 +2,10 @@
 // flings, the tips' row, and the arrival after a won battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ScreensFixture.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "engine/ui/ScrollView.h"
@@ -48,6 +52,47 @@ TEST_F(LevelMapTest, TheTablePlacesEveryStoryLevelOnAPage) {
         EXPECT_GE(p.onPage.y, 60) << "the level number below the marker stays on the page";
         EXPECT_LE(p.onPage.y, 880);
     }
+}
+
+// Every level number stays readable: no other marker, no stars and no head icon (wherever it stands)
+// cover it, and no two markers touch. The map at 101 shows every level passed, with its stars.
+TEST_F(LevelMapTest, NoNumberFallsUnderAnotherMarkerItsStarsOrTheHead) {
+    LevelMapScene* map = openMap(101);
+    auto worldRect = [](const eng::Node* node) {
+        const eng::Vec2 a = node->convertToWorldSpace({0, 0});
+        const eng::Vec2 b = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        return eng::Rect{a, eng::Size{b.x - a.x, b.y - a.y}};
+    };
+    auto shifted = [](eng::Rect r, eng::Vec2 by) { return eng::Rect{r.origin + by, r.size}; };
+    auto apart = [](const eng::Rect& a, const eng::Rect& b) { return !a.intersectsRect(b); };
+    // Round markers: the gap from a rectangle to the inscribed circle.
+    auto clearOfMarker = [](const eng::Rect& r, const eng::Rect& marker) {
+        const float radius = marker.size.width / 2;
+        const float dx = std::max({r.getMinX() - marker.getMidX(), marker.getMidX() - r.getMaxX(), 0.f});
+        const float dy = std::max({r.getMinY() - marker.getMidY(), marker.getMidY() - r.getMaxY(), 0.f});
+        return std::hypot(dx, dy) > radius;
+    };
+    std::vector<eng::Rect> numbers, markers, stars;
+    for (int n = 1; n <= 100; ++n) {
+        const eng::Node* number = nullptr;
+        for (const eng::Node* page : map->getContent()->getChildren())
+            if (page != map->getMarkers() && (number = page->getChildByTag(n))) break;
+        ASSERT_NE(number, nullptr) << n;
+        numbers.push_back(worldRect(number));
+        markers.push_back(worldRect(map->getMarkers()->getChildByTag(n)));
+        stars.push_back(worldRect(map->getMarkers()->getChildByTag(n + LevelMapScene::kTagStarsBase)));
+    }
+    const eng::Rect head = worldRect(map->getHeadIcon());
+    const eng::Vec2 headOn100 = markers[99].origin;
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j) {
+            if (i == j) continue;
+            EXPECT_TRUE(clearOfMarker(numbers[i], markers[j])) << "number " << i + 1 << " under marker " << j + 1;
+            EXPECT_TRUE(apart(numbers[i], stars[j])) << "number " << i + 1 << " under the stars of " << j + 1;
+            EXPECT_TRUE(apart(numbers[i], shifted(head, markers[j].origin - headOn100)))
+                << "number " << i + 1 << " under the head on " << j + 1;
+            EXPECT_TRUE(clearOfMarker(markers[i], markers[j]) || i > j) << "markers " << i + 1 << " and " << j + 1;
+        }
 }
 
 TEST_F(LevelMapTest, OpensAtTheBottomAtTheCurrentLevelOrAtTheTop) {
