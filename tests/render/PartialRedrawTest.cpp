@@ -13,24 +13,6 @@ namespace {
 
 using Frame = testing_support::Frame;
 
-// The first pixel that differs by more than the software renderer's rounding, or success. Without a
-// depth or stencil buffer it rounds some blends one step differently depending on what else a tile
-// holds, so a region drawn alone can differ by one from the same pixels drawn in a whole frame; a
-// missed or misplaced redraw differs by far more.
-::testing::AssertionResult samePixels(const Frame& a, const Frame& b) {
-    if (a.w != b.w || a.h != b.h) return ::testing::AssertionFailure() << "sizes differ";
-    auto near = [](uint8_t x, uint8_t y) { return x - y <= 1 && y - x <= 1; };
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x) {
-            const eng::Color4B p = a.at(x, y), q = b.at(x, y);
-            if (!near(p.r, q.r) || !near(p.g, q.g) || !near(p.b, q.b))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is (" << int(p.r) << "," << int(p.g)
-                                                     << "," << int(p.b) << ") drawn in part, (" << int(q.r) << ","
-                                                     << int(q.g) << "," << int(q.b) << ") drawn whole";
-        }
-    return ::testing::AssertionSuccess();
-}
-
 class PartialRedrawTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -70,7 +52,7 @@ TEST_F(PartialRedrawTest, ABattleDrawnInPartLooksLikeItDrawnWholeInTheWindow) {
         renderer->forceNextFrame();
         director()->drawScene();  // the same frame again, drawn whole
         ASSERT_TRUE(testing_support::readFrame(host, whole));
-        ASSERT_TRUE(samePixels(inPart, whole)) << "frame " << frame;
+        ASSERT_TRUE(testing_support::samePicture(inPart, whole)) << "frame " << frame;
     }
     EXPECT_GT(partial, 600) << "most frames of a battle change in part only";
 }
