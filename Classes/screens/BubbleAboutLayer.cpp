@@ -24,7 +24,7 @@ namespace {
 const char* const kRightsNotice =
     "\n本游戏的著作权归月鹑游戏工作室所有，游戏中的文字、图片等内容均由月鹑游戏工作室负责，"
     "与支付渠道运营方无关。";
-constexpr Color3B kTextColour{107, 0, 0};
+constexpr Color3B kTextColour = screens::kInkOnCream;
 }  // namespace
 
 BubbleAboutLayer* BubbleAboutLayer::create() {

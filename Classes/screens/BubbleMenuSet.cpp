@@ -23,7 +23,7 @@
 using namespace eng;
 
 namespace {
-constexpr Color3B kTextColour{107, 0, 0};  // dark red on the cream pad
+constexpr Color3B kTextColour = screens::kInkOnCream;
 }
 
 bool BubbleMenuSet::isValidNickname(const std::string& name) {

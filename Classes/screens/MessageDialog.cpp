@@ -5,6 +5,7 @@
 #include "engine/sprite/NineSliceSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/ControlButton.h"
+#include "screens/ScreenKit.h"
 
 using namespace eng;
 
@@ -18,6 +19,7 @@ bool MessageDialog::initWithText(const std::string& text) {
     Size f = m_frame->getContentSize();
     auto* label = BitmapLabel::create(text, "DescriptionZi.fnt");
     label->setScale(1.3f);
+    label->setColor(screens::kInkOnCream);
     label->setPosition(f.width / 2, f.height / 2 + 50);
     m_frame->addChild(label);
     return true;

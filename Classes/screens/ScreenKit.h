@@ -22,6 +22,9 @@ eng::Node* findScreen(int tag);
 // before the first screen showed). False, and nothing added, in that case.
 bool addScreenOnce(eng::Node* screen, int tag, int z = 0);
 
+// Text on the cream dialog pads: the white bitmap font fades into them.
+inline constexpr eng::Color3B kInkOnCream{107, 0, 0};
+
 eng::Size winSize();
 // (frame height / frame width) / (960 / 640).
 float aspectFactor();

@@ -30,7 +30,7 @@ TEST_F(MaskScreenshotTest, DimsAllButTheHole) {
     host.step(eng::Director::kFixedStep);
     testing_support::Frame f;
     ASSERT_TRUE(testing_support::readFrame(host, f));
-    const eng::Color3B hole = f.rgbAt(200, 600), dim = f.rgbAt(320, 800);
+    const eng::Color3B hole = f.rgbAt(338, 585), dim = f.rgbAt(320, 800);
     EXPECT_GT(hole.r, 240) << "the hole shows the screen as it is";
     EXPECT_LT(dim.r, 120) << "outside the hole the screen is dimmed";
 }

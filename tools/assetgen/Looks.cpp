@@ -568,12 +568,20 @@ void lookBanner(Canvas& c, const PictureEntry& e, Text& text) {
     std::string glyph = l.get("glyph", "gift");
     checkGlyph(l, glyph);
     drawGlyph(c, glyph, w * 0.28f, h * 0.56f, std::min(w * 0.45f, h * 0.7f), kWhite);
+    // On squarer cards the glyph reaches past the middle: textfrom=F keeps the texts in the band from
+    // F x width to the right edge.
+    float textX = w * 0.64f, textWidth = w * 0.66f;
+    if (!l.get("textfrom").empty()) {
+        const float from = w * l.getFloat("textfrom", 0.5f), to = w - 12;
+        textX = (from + to) / 2;
+        textWidth = to - from;
+    }
     TextStyle st = captionStyle(l, static_cast<int>(h * 0.16f), "#fff6a0", "#702000");
-    text.drawCentred(c, l.get("text", "礼包"), w * 0.64f, h * 0.36f, st, w * 0.66f);
+    text.drawCentred(c, l.get("text", "礼包"), textX, h * 0.36f, st, textWidth);
     std::string sub = l.get("subtext");
     if (!sub.empty()) {
         TextStyle s2 = captionStyle(l, static_cast<int>(h * 0.1f), "#ffffff", "#00000080");
-        text.drawCentred(c, sub, w * 0.64f, h * 0.62f, s2, w * 0.66f);
+        text.drawCentred(c, sub, textX, h * 0.62f, s2, textWidth);
     }
 }
 

@@ -261,6 +261,7 @@ TEST_F(FrontendE2ETest, TheLotterySpunOnceFromTheMenu) {
     backKey();
     step(30);
     ASSERT_TRUE(menu->isVisible());
+    user()->setQian_day(8);  // a week and a day signed: the first chest open
     ASSERT_NE(screens::openSignIn(ScreenTag::kMainMenu), nullptr);
     menu->setVisible(false);
     step(30);

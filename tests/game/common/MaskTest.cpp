@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(MaskTest, TouchesInsideTheHolesPassAndTheRestAreSwallowed) {
-    // hengxiang.png is 620 x 70; at scale 0.6 the hole spans 372 x 42 around its point.
+    // hengxiang.png is 100 x 100; at scale 0.6 the hole spans 60 x 60 around its point.
     auto* mask = zhezhaoLayer::createZheZhaoLayer({320, 480}, 0.6f, 6);
     ASSERT_TRUE(mask);
     mask->setTwoCircle({320, 200});
@@ -57,10 +57,10 @@ TEST_F(MaskTest, TouchesInsideTheHolesPassAndTheRestAreSwallowed) {
     mask->letThrough(skip);
     scene->addChild(mask, 1);
     frames(1);
-    EXPECT_EQ(passed({{320, 480}, {140, 495}, {500, 465}}), 3) << "inside the first hole";
+    EXPECT_EQ(passed({{320, 480}, {295, 505}, {345, 455}}), 3) << "inside the first hole";
     EXPECT_EQ(passed({{320, 200}}), 1) << "inside the second hole";
     EXPECT_EQ(passed({{560, 240}}), 1) << "on the node let through";
-    EXPECT_EQ(passed({{320, 510}, {120, 480}, {320, 700}, {20, 20}}), 0) << "outside every hole";
+    EXPECT_EQ(passed({{320, 515}, {285, 480}, {320, 700}, {20, 20}}), 0) << "outside every hole";
     mask->removeFromParent();
     EXPECT_EQ(passed({{320, 700}}), 1) << "gone with the mask";
 }

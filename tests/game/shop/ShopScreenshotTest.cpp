@@ -81,6 +81,12 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         if (bag) bag->setEnterLayer(6);
         return bag;
     });
+    shoot("shop_bag.png", [] { return BubbleBagLayer::createBubbleBagLayer(); });
+    shoot("shop_gift_packs.png", [] {
+        BubbleNewShopLayer* shop = BubbleNewShopLayer::createBubbleNewShopLayer();
+        if (shop) shop->setEnterMenu(1);
+        return shop;
+    });
     shoot("shop_items.png", [] {
         BubbleNewShopLayer* shop = BubbleNewShopLayer::createBubbleNewShopLayer();
         if (shop) shop->setEnterMenu(2);
@@ -98,6 +104,11 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
     shoot("shop_buy_pack.png", [] {
         NewBuyLayer* d = NewBuyLayer::create();
         d->setBuyGood(52, 2);
+        return d;
+    });
+    shoot("shop_buy_item.png", [] {
+        NewBuyLayer* d = NewBuyLayer::create();
+        d->setBuyGood(3);
         return d;
     });
     shoot("shop_upgrade_menu.png", [] { return CUpdateLayer::createUpdateLayer(); });
