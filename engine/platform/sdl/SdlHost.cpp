@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -63,6 +65,8 @@ bool SdlHost::makeContext() {
 
 bool SdlHost::open(const HostOptions& o) {
     if (window_) return true;
+    // Read when the driver starts; other drivers ignore it.
+    if (o.softwareRasterThreads > 0) setenv("LP_NUM_THREADS", std::to_string(o.softwareRasterThreads).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logError("host: cannot start SDL video: %s", SDL_GetError());
         return false;

@@ -27,6 +27,9 @@ struct HostOptions {
     bool partialRedraw = true;
     // run() prints its frame statistics (FrameStats) at the end.
     bool reportStats = false;
+    // Threads Mesa's software rasteriser may use (LP_NUM_THREADS, unless the environment sets it; 0:
+    // the driver's choice, a thread a core). Every presented frame wakes and waits for all of them.
+    int softwareRasterThreads = 4;
 };
 
 // What run() measured: frames run and drawn, wall and CPU time, drawing cost.
