@@ -263,7 +263,7 @@ void DamageRects::add(const Rect& r) {
     for (const Rect& have : rects_)
         if (contains(have, r)) return;
     rects_.push_back(r);
-    while (rects_.size() > max_) {
+    while (rects_.size() > 1) {
         std::size_t bi = 0, bj = 1;
         double best = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < rects_.size(); ++i)
@@ -271,13 +271,14 @@ void DamageRects::add(const Rect& r) {
                 double waste = areaOf(boundsOf(rects_[i], rects_[j])) - areaOf(rects_[i]) - areaOf(rects_[j]);
                 if (waste < best) best = waste, bi = i, bj = j;
             }
+        if (rects_.size() <= max_ && best >= mergeBelow_) break;
         rects_[bi] = boundsOf(rects_[bi], rects_[bj]);
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
 
 FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>& after, const Rect& screen,
-                        float pixel, std::size_t maxRects) {
+                        float pixel, std::size_t maxRects, double mergeBelow) {
     FrameDamage d;
     Comparison c{before.data(), after.data(), {}, std::vector<Comparison::Pairing>(before.size()),
                  std::vector<Comparison::Pairing>(after.size())};
@@ -315,7 +316,7 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
         opaqueCover(after[k], pixel, cover.rects);
         if (!cover.rects.empty()) covers.push_back(std::move(cover));
     }
-    DamageRects rects(maxRects);
+    DamageRects rects(maxRects, mergeBelow);
     std::vector<Rect> pieces, next;
     for (const Comparison::Damaged& dm : c.damaged) {
         pieces.assign(1, dm.rect);

@@ -21,9 +21,10 @@ struct FrameDamage {
     double area() const;
 };
 
-// `pixel`: design points a target pixel spans (0: exact), kept clear around what hides a change.
+// `pixel`: design points a target pixel spans (0: exact), kept clear around what hides a change;
+// `maxRects` and `mergeBelow` as for DamageRects.
 FrameDamage frameDamage(const std::vector<Renderer::Step>& before, const std::vector<Renderer::Step>& after,
-                        const Rect& screen, float pixel = 0, std::size_t maxRects = 4);
+                        const Rect& screen, float pixel = 0, std::size_t maxRects = 4, double mergeBelow = 0);
 
 // The quads of the batch that paint opaque axis-aligned rectangles (two triangles filling their
 // bounding box each), appended to `out`.
@@ -37,15 +38,19 @@ void opaqueCover(const Renderer::Step& step, float pixel, std::vector<Rect>& out
 // What of `area` lies outside `cut`, appended to `out`: up to four rectangles.
 void subtractRect(const Rect& area, const Rect& cut, std::vector<Rect>& out);
 
-// Gathers rectangles into at most `maxRects`, merging the pair whose union wastes the least area.
+// Gathers rectangles into at most `maxRects`, merging the pair whose union wastes the least area; a
+// pair whose union wastes less than `mergeBelow` (what a rectangle of its own costs, as area) is
+// merged in any case, and so is a pair that overlaps.
 class DamageRects {
 public:
-    explicit DamageRects(std::size_t maxRects) : max_(maxRects < 1 ? 1 : maxRects) {}
+    explicit DamageRects(std::size_t maxRects, double mergeBelow = 0)
+        : max_(maxRects < 1 ? 1 : maxRects), mergeBelow_(mergeBelow) {}
     void add(const Rect& r);
     const std::vector<Rect>& rects() const { return rects_; }
 
 private:
     std::size_t max_;
+    double mergeBelow_;
     std::vector<Rect> rects_;
 };
 

@@ -78,10 +78,12 @@ Rect screenRect() {
 
 // Above this share of the screen a partial frame costs about what a whole one does.
 constexpr double kWholeFrameShare = 0.75;
-// A battle changes in many small places at once (the road, a shot, sparks, falling bubbles): eight
-// regions shade a third less than four merged ones (measured with --frame-stats), while every region
-// replays the frame's batches, so many more would cost more in draw calls than they save in fill.
+// A battle changes in many small places at once (the road, a shot, sparks, falling bubbles), and every
+// region replays the batches that reach it: each costs the software renderer a change of state, which
+// is dearer than shading a good many pixels. So at most eight regions, and two whose union wastes less
+// than kRegionCost (design points; a battle costs least about there, measured with --frame-stats) are one.
 constexpr std::size_t kMaxDamageRects = 8;
+constexpr double kRegionCost = 20000;
 }  // namespace
 
 bool blendsOver(const Batch& b) {
@@ -162,7 +164,7 @@ bool Renderer::drawKeptFrame() {
     damage.everything = !partial_ || forceNext_ || !sameColour(clear_, lastDrawnClear_);
     // Stencil masks are drawn whole: a region does not clear what an earlier frame left in the stencil.
     for (const Step& step : steps_) damage.everything = damage.everything || step.kind == Step::Kind::StencilMask;
-    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen, pixelSize(), kMaxDamageRects);
+    if (!damage.everything) damage = frameDamage(lastDrawnSteps_, steps_, screen, pixelSize(), kMaxDamageRects, kRegionCost);
     if (damage.everything || damage.area() > kWholeFrameShare * screen.size.width * screen.size.height) {
         startFrame(clear_, nullptr);
         for (const Step& step : steps_) replay(step);
