@@ -188,42 +188,6 @@ void diffRun(const Step* a, std::size_t n, const Step* b, std::size_t m, Compari
 
 bool isSubmit(const Step& s) { return s.kind == Step::Kind::Submit; }
 
-// What of `area` lies outside `cut`: up to four rectangles (below, above, left, right of it).
-void subtract(const Rect& area, const Rect& cut, std::vector<Rect>& out) {
-    const Rect in = clipTo(area, cut);
-    if (in.size.width <= 0 || in.size.height <= 0) {
-        out.push_back(area);
-        return;
-    }
-    const Rect rest[4] = {
-        {area.getMinX(), area.getMinY(), area.size.width, in.getMinY() - area.getMinY()},
-        {area.getMinX(), in.getMaxY(), area.size.width, area.getMaxY() - in.getMaxY()},
-        {area.getMinX(), in.getMinY(), in.getMinX() - area.getMinX(), in.size.height},
-        {in.getMaxX(), in.getMinY(), area.getMaxX() - in.getMaxX(), in.size.height},
-    };
-    for (const Rect& r : rest)
-        if (r.size.width > 0 && r.size.height > 0) out.push_back(r);
-}
-
-// The quads of a batch that paint opaque axis-aligned rectangles (two triangles filling their
-// bounding box each).
-void opaqueRectangles(const Batch& b, std::vector<Rect>& out) {
-    for (std::size_t q = 0; q + 6 <= b.indices.size(); q += 6) {
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        double twice = 0;
-        for (std::size_t t = q; t < q + 6; t += 3) {
-            const Vec2 &p = b.vertices[b.indices[t]].pos, &u = b.vertices[b.indices[t + 1]].pos,
-                       &w = b.vertices[b.indices[t + 2]].pos;
-            twice += std::fabs(double(u.x - p.x) * (w.y - p.y) - double(w.x - p.x) * (u.y - p.y));
-            for (const Vec2* v : {&p, &u, &w})
-                x0 = std::min(x0, v->x), y0 = std::min(y0, v->y), x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
-        }
-        const double box = double(x1 - x0) * (y1 - y0);
-        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box || !paintsOpaque(b, q, 6)) continue;
-        out.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
-}
-
 // The rectangle less `by` on each side that no other of the rectangles continues (the outline of
 // a grid of pieces, such as a nine-slice picture's, shrinks; the seams between them do not).
 Rect insetOuterSides(const Rect& r, const std::vector<Rect>& all, float by) {
@@ -243,38 +207,50 @@ Rect insetOuterSides(const Rect& r, const std::vector<Rect>& all, float by) {
     return {r.getMinX() + left, r.getMinY() + bottom, r.size.width - left - right, r.size.height - bottom - top};
 }
 
-// Whether the rectangles from `from` on hold the whole area (what one leaves is checked against the rest).
-bool holds(const std::vector<Rect>& rects, std::size_t from, const Rect& area) {
-    if (area.size.width <= 0 || area.size.height <= 0) return true;
-    for (std::size_t k = from; k < rects.size(); ++k) {
-        const Rect in = clipTo(area, rects[k]);
-        if (in.size.width <= 0 || in.size.height <= 0) continue;
-        std::vector<Rect> rest;
-        subtract(area, rects[k], rest);
-        for (const Rect& piece : rest)
-            if (!holds(rects, k + 1, piece)) return false;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-bool coversOpaquely(const Step& s, const Rect& area) {
-    if (s.kind != Step::Kind::Submit) return false;
-    const Batch& b = s.batch;
-    if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) return false;
-    if (b.clip.scissor && !contains(b.clip.scissorRect, area)) return false;
-    if (!contains(s.bounds, area)) return false;
+// Below, above, left and right of the cut.
+void subtractRect(const Rect& area, const Rect& cut, std::vector<Rect>& out) {
+    const Rect in = clipTo(area, cut);
+    if (in.size.width <= 0 || in.size.height <= 0) {
+        out.push_back(area);
+        return;
+    }
+    const Rect rest[4] = {
+        {area.getMinX(), area.getMinY(), area.size.width, in.getMinY() - area.getMinY()},
+        {area.getMinX(), in.getMaxY(), area.size.width, area.getMaxY() - in.getMaxY()},
+        {area.getMinX(), in.getMinY(), in.getMinX() - area.getMinX(), in.size.height},
+        {in.getMaxX(), in.getMinY(), area.getMaxX() - in.getMaxX(), in.size.height},
+    };
+    for (const Rect& r : rest)
+        if (r.size.width > 0 && r.size.height > 0) out.push_back(r);
+}
+
+void opaqueRectangles(const Batch& b, std::vector<Rect>& out) {
+    for (std::size_t q = 0; q + 6 <= b.indices.size(); q += 6) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        double twice = 0;
+        for (std::size_t t = q; t < q + 6; t += 3) {
+            const Vec2 &p = b.vertices[b.indices[t]].pos, &u = b.vertices[b.indices[t + 1]].pos,
+                       &w = b.vertices[b.indices[t + 2]].pos;
+            twice += std::fabs(double(u.x - p.x) * (w.y - p.y) - double(w.x - p.x) * (u.y - p.y));
+            for (const Vec2* v : {&p, &u, &w})
+                x0 = std::min(x0, v->x), y0 = std::min(y0, v->y), x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
+        }
+        const double box = double(x1 - x0) * (y1 - y0);
+        if (box <= 0 || std::fabs(twice * 0.5 - box) > 1e-4 * box || !paintsOpaque(b, q, 6)) continue;
+        out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+void opaqueCover(const Step& s, float pixel, std::vector<Rect>& out) {
     static thread_local std::vector<Rect> quads;
     quads.clear();
-    opaqueRectangles(b, quads);
-    // The search splits the area at every rectangle: with many, only one that holds it alone counts.
-    constexpr std::size_t kMaxJoined = 12;
-    if (quads.size() <= kMaxJoined) return holds(quads, 0, area);
-    for (const Rect& q : quads)
-        if (contains(q, area)) return true;
-    return false;
+    opaqueRectangles(s.batch, quads);
+    for (const Rect& q : quads) {
+        const Rect inner = clipTo(insetOuterSides(q, quads, pixel), s.bounds);
+        if (inner.size.width > 0 && inner.size.height > 0) out.push_back(inner);
+    }
 }
 
 double FrameDamage::area() const {
@@ -336,12 +312,7 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
         const Batch& b = after[k].batch;
         if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) continue;
         Cover cover{partner, k, {}};
-        std::vector<Rect> quads;
-        opaqueRectangles(b, quads);
-        for (const Rect& q : quads) {
-            const Rect inner = clipTo(insetOuterSides(q, quads, pixel), after[k].bounds);
-            if (inner.size.width > 0 && inner.size.height > 0) cover.rects.push_back(inner);
-        }
+        opaqueCover(after[k], pixel, cover.rects);
         if (!cover.rects.empty()) covers.push_back(std::move(cover));
     }
     DamageRects rects(maxRects);
@@ -352,7 +323,7 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
             if ((dm.older ? cover.before : cover.after) <= dm.step) continue;
             for (const Rect& cut : cover.rects) {
                 next.clear();
-                for (const Rect& piece : pieces) subtract(piece, cut, next);
+                for (const Rect& piece : pieces) subtractRect(piece, cut, next);
                 pieces.swap(next);
             }
         }

@@ -25,10 +25,17 @@ struct FrameDamage {
 FrameDamage frameDamage(const std::vector<Renderer::Step>& before, const std::vector<Renderer::Step>& after,
                         const Rect& screen, float pixel = 0, std::size_t maxRects = 4);
 
-// Whether the step paints every pixel of the area with opaque colour, whatever lies under it: an
-// opaque picture (or colour) drawn without stencil, as axis-aligned quads whose union holds the area.
-// Whatever colour earlier steps put there is hidden then.
-bool coversOpaquely(const Renderer::Step& step, const Rect& area);
+// The quads of the batch that paint opaque axis-aligned rectangles (two triangles filling their
+// bounding box each), appended to `out`.
+void opaqueRectangles(const Batch& batch, std::vector<Rect>& out);
+
+// Where the step paints opaque colour whatever lies under it (appended to `out`): its opaque quads
+// less a pixel on the sides no other of them continues (the filtering blends a picture's edge with
+// what lies beside it in its sheet), within where it draws. The caller checks its blend and clip.
+void opaqueCover(const Renderer::Step& step, float pixel, std::vector<Rect>& out);
+
+// What of `area` lies outside `cut`, appended to `out`: up to four rectangles.
+void subtractRect(const Rect& area, const Rect& cut, std::vector<Rect>& out);
 
 // Gathers rectangles into at most `maxRects`, merging the pair whose union wastes the least area.
 class DamageRects {

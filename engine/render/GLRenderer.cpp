@@ -143,6 +143,9 @@ bool GLRenderer::ensurePrograms() {
     if (!programsOk_) return false;
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    windowStencil_ = stencilBits > 0;
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -152,7 +155,7 @@ bool GLRenderer::ensurePrograms() {
     return true;
 }
 
-void GLRenderer::startFrame(Color4F clear, const Rect* region, bool covered) {
+void GLRenderer::startFrame(Color4F clear, const Rect* region, const Rect* clearArea) {
     if (!ensurePrograms()) return;
     if (!fixedDesign_) designSize_ = Director::getInstance()->getWinSize();
     float W = designSize_.width > 0 ? designSize_.width : 1, H = designSize_.height > 0 ? designSize_.height : 1;
@@ -166,14 +169,18 @@ void GLRenderer::startFrame(Color4F clear, const Rect* region, bool covered) {
     glStencilMask(0xFF);
     glClearStencil(0);
     regional_ = region != nullptr;
+    clipOn_ = false;
+    scissorSet_[0] = -1;
     if (regional_) {
         // Only the region is drawn again; the rest of the target keeps the last frame.
         regionPixels(*region, region_);
+        std::copy(region_, region_ + 4, drawArea_);
         glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-        setScissor(nullptr);
-        // A clear within a scissor costs as much as painting the rectangle: only when something shows
+        applyScissorState();
+        // A clear within a scissor costs as much as painting the rectangle: only where something shows
         // it. The stencil needs none (frames with stencil masks are drawn whole).
-        if (!covered) {
+        if (clearArea) {
+            drawOnlyIn(*clearArea);
             glClearColor(clear.r, clear.g, clear.b, clear.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -214,24 +221,45 @@ Rect GLRenderer::snapToPixels(const Rect& r) const {
     return {(px[0] - viewport_[0]) / sx, (px[1] - viewport_[1]) / sy, px[2] / sx, px[3] / sy};
 }
 
+void GLRenderer::drawOnlyIn(const Rect& area) {
+    if (!regional_) return;
+    int px[4];
+    regionPixels(area, px);
+    const int x0 = std::max(px[0], region_[0]), y0 = std::max(px[1], region_[1]);
+    const int x1 = std::min(px[0] + px[2], region_[0] + region_[2]), y1 = std::min(px[1] + px[3], region_[1] + region_[3]);
+    drawArea_[0] = x0, drawArea_[1] = y0, drawArea_[2] = std::max(0, x1 - x0), drawArea_[3] = std::max(0, y1 - y0);
+    applyScissorState();
+}
+
 void GLRenderer::setScissor(const int* px) {
-    if (!px && !regional_) {
+    clipOn_ = px != nullptr;
+    if (px) std::copy(px, px + 4, clip_);
+    applyScissorState();
+}
+
+void GLRenderer::applyScissorState() {
+    int r[5] = {regional_ || clipOn_, 0, 0, 0, 0};
+    if (regional_) std::copy(drawArea_, drawArea_ + 4, r + 1);
+    if (clipOn_ && regional_) {
+        const int x0 = std::max(clip_[0], r[1]), y0 = std::max(clip_[1], r[2]);
+        const int x1 = std::min(clip_[0] + clip_[2], r[1] + r[3]), y1 = std::min(clip_[1] + clip_[3], r[2] + r[4]);
+        r[1] = x0, r[2] = y0, r[3] = std::max(0, x1 - x0), r[4] = std::max(0, y1 - y0);
+    } else if (clipOn_) {
+        std::copy(clip_, clip_ + 4, r + 1);
+    }
+    // The software renderer pays for every change of state at the next draw: change only what differs.
+    if (std::equal(r, r + 5, scissorSet_)) return;
+    std::copy(r, r + 5, scissorSet_);
+    if (!r[0]) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    int r[4] = {region_[0], region_[1], region_[2], region_[3]};
-    if (px && regional_) {
-        const int x0 = std::max(px[0], r[0]), y0 = std::max(px[1], r[1]);
-        const int x1 = std::min(px[0] + px[2], r[0] + r[2]), y1 = std::min(px[1] + px[3], r[1] + r[3]);
-        r[0] = x0, r[1] = y0, r[2] = std::max(0, x1 - x0), r[3] = std::max(0, y1 - y0);
-    } else if (px) {
-        r[0] = px[0], r[1] = px[1], r[2] = px[2], r[3] = px[3];
-    }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(r[0], r[1], r[2], r[3]);
+    glScissor(r[1], r[2], r[3], r[4]);
 }
 
 void GLRenderer::finishFrame() {
+    if (stencilTarget_.active()) copyToWindow(stencilTarget_.end());
     regional_ = false;
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -308,15 +336,22 @@ void GLRenderer::submit(const Batch& b) {
     drewThisFrame_ = true;
     const bool solid = !b.texture && !b.clip.writingStencil;
     const Program& p = b.clip.writingStencil && b.clip.alphaThreshold < 1 ? alphaTest_ : solid ? solid_ : normal_;
-    GLuint tex = textureFor(b.texture);
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp_);
-    if (p.sampler >= 0) glUniform1i(p.sampler, 0);
-    if (p.threshold >= 0) glUniform1f(p.threshold, b.clip.alphaThreshold);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    useProgram(p, mvp_, textureFor(b.texture), b.clip.alphaThreshold);
     glBlendFunc(b.blend.src, b.blend.dst);
+    upload(b);
+    drawInOpaqueRuns(b);
+}
 
+void GLRenderer::useProgram(const Program& p, const float* mvp, unsigned texture, float alphaThreshold) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp);
+    if (p.sampler >= 0) glUniform1i(p.sampler, 0);
+    if (p.threshold >= 0) glUniform1f(p.threshold, alphaThreshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GLRenderer::upload(const Batch& b) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(Vertex)), b.vertices.data(),
                  GL_STREAM_DRAW);
@@ -330,7 +365,24 @@ void GLRenderer::submit(const Batch& b) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, pos)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
-    drawInOpaqueRuns(b);
+}
+
+void GLRenderer::copyToWindow(unsigned texture) {
+    // The whole drawable, pixel for pixel: positions straight in clip space, the picture's rows bottom first.
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Batch quad;
+    const Color4B white{255, 255, 255, 255};
+    quad.vertices = {{{-1, -1}, white, 0, 0}, {{1, -1}, white, 1, 0}, {{-1, 1}, white, 0, 1}, {{1, 1}, white, 1, 1}};
+    quad.indices = {0, 1, 2, 2, 1, 3};
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, drawableW_, drawableH_);
+    useProgram(normal_, kIdentity, texture, 1);
+    upload(quad);
+    setBlending(false);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
 }
 
 void GLRenderer::drawInOpaqueRuns(const Batch& b) {
@@ -377,6 +429,7 @@ void GLRenderer::applyScissor(bool enabled, const Rect& world) {
 }
 
 void GLRenderer::beginStencilMask(int level) {
+    if (!windowStencil_) stencilTarget_.begin(drawableW_, drawableH_);
     GLuint bit = 1u << level;
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
@@ -450,6 +503,7 @@ void GLRenderer::forgetGLObjects() {
     solid_ = Program();
     programsTried_ = programsOk_ = false;
     whiteTexture_ = vbo_ = ibo_ = 0;
+    stencilTarget_.forget();
     // Texture names die with the context; nothing may delete them later.
     Texture2D::invalidateAllGLNames();
 }
@@ -467,6 +521,7 @@ void GLRenderer::releaseGL() {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
         glDeleteTextures(1, &whiteTexture_);
+        stencilTarget_.release();
     }
     forgetGLObjects();
     Texture2D::setGLDeleter(nullptr);

@@ -4,6 +4,7 @@
 // the design size the director reports.
 #include <string>
 
+#include "engine/render/GLStencilTarget.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -36,7 +37,8 @@ public:
     void regionToPixels(const Rect& world, int out[4]) const { regionPixels(world, out); }
 
 protected:
-    void startFrame(Color4F clear, const Rect* region, bool covered) override;
+    void startFrame(Color4F clear, const Rect* region, const Rect* clearArea) override;
+    void drawOnlyIn(const Rect& area) override;
     float pixelSize() const override;
     Rect snapToPixels(const Rect& region) const override;
     void finishFrame() override;
@@ -58,26 +60,36 @@ private:
     // The pixels a partial frame's region takes: those it touches, an edge within a thousandth of a
     // pixel of a pixel's border counting as on it (so a region snapped once snaps to itself).
     void regionPixels(const Rect& world, int out[4]) const;
-    // Scissoring to the pixels given, within the region of a partial frame; without a region and
-    // without pixels, off.
+    // Scissoring to the pixels given (null: none), within where a partial frame draws.
     void setScissor(const int* px);
+    void applyScissorState();
 
     // A first batch that is one opaque rectangle of one colour over the whole design becomes the
     // clear: the same picture without shading every pixel.
     bool clearsTheDesign(const Batch& batch, Color4F& colour) const;
     void setBlending(bool on);
+    void useProgram(const Program& program, const float* mvp, unsigned texture, float alphaThreshold);
+    void upload(const Batch& batch);
     // Draws the uploaded batch, blending off for the runs of quads that paint opaque colour.
     void drawInOpaqueRuns(const Batch& batch);
+    // Puts a frame drawn offscreen (a texture the drawable's size) into the window.
+    void copyToWindow(unsigned texture);
 
     Program normal_, alphaTest_, solid_;
     bool drewThisFrame_ = false;
     bool regional_ = false;  // a partial frame: nothing is drawn outside region_
     int region_[4] = {};
+    int drawArea_[4] = {};  // within region_: where the next batches of a partial frame draw
+    bool clipOn_ = false;   // the frame's own scissor
+    int clip_[4] = {};
+    int scissorSet_[5] = {-1};  // what GL has: on, x, y, w, h
     int blending_ = -1;  // unknown
     bool programsTried_ = false, programsOk_ = false;
     bool reportedGLError_ = false;
     unsigned whiteTexture_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
+    bool windowStencil_ = true;  // else frames with stencil masks are drawn in stencilTarget_
+    GLStencilTarget stencilTarget_;
     int drawableW_ = 640, drawableH_ = 960;
     int viewport_[4] = {0, 0, 640, 960};
     Size designSize_{640, 960};

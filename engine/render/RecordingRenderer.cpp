@@ -4,7 +4,7 @@
 
 namespace eng {
 
-void RecordingRenderer::startFrame(Color4F clear, const Rect* region, bool) {
+void RecordingRenderer::startFrame(Color4F clear, const Rect* region, const Rect*) {
     if (!inFrame_ || !region) {
         calls_.clear();
         events_.clear();

@@ -33,7 +33,7 @@ public:
     const std::vector<Rect>& regions() const { return regions_; }
 
 protected:
-    void startFrame(Color4F clear, const Rect* region, bool covered) override;
+    void startFrame(Color4F clear, const Rect* region, const Rect* clearArea) override;
     void finishFrame() override;
     void submit(const Batch& batch) override;
     void applyScissor(bool enabled, const Rect& world) override;

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameDamage.h"
+#include "engine/render/RegionCull.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -70,8 +71,6 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
-
 Rect screenRect() {
     const Size win = Director::getInstance()->getWinSize();
     return {0, 0, win.width, win.height};
@@ -99,6 +98,10 @@ bool paintsOpaque(const Batch& b, std::size_t first, std::size_t count) {
     }
     return !b.texture || b.texture->isOpaqueWithin(u0, v0, u1, v1);
 }
+
+Renderer::Renderer() : cull_(std::make_unique<RegionCull>()) {}
+
+Renderer::~Renderer() = default;
 
 void Renderer::setSkipUnchangedFrames(bool on) {
     skipUnchanged_ = on;
@@ -169,27 +172,24 @@ bool Renderer::drawKeptFrame() {
     }
     // What changed is hidden everywhere: the target already shows this frame.
     if (damage.rects.empty()) return false;
-    // Each region gets the whole frame again, less the batches that cannot reach it.
+    cull_->prepare(steps_, pixelSize());
     for (const Rect& wanted : damage.rects) {
         const Rect region = snapToPixels(wanted);
-        // Colour under an opaque cover of every pixel centre of the region is never seen.
-        const float inset = 0.45f * pixelSize();
-        const Rect centres(region.getMinX() + inset, region.getMinY() + inset, region.size.width - 2 * inset,
-                           region.size.height - 2 * inset);
-        std::size_t firstSeen = steps_.size();
-        while (firstSeen > 0 && !coversOpaquely(steps_[firstSeen - 1], centres)) --firstSeen;
-        const bool covered = firstSeen > 0;
-        if (covered) --firstSeen;
-        startFrame(clear_, &region, covered);
+        cull_->cull(region, pixelSize());
+        const Rect clearArea = snapToPixels(cull_->clearArea());
+        startFrame(clear_, &region, cull_->covered() ? nullptr : &clearArea);
         for (std::size_t k = 0; k < steps_.size(); ++k) {
             const Step& step = steps_[k];
-            if (step.kind == Step::Kind::Submit) {
-                if (k < firstSeen && !step.batch.clip.writingStencil) continue;
-                const Rect inside = intersect(step.bounds, region);
-                if (isEmpty(inside)) continue;
-                if (!step.batch.clip.writingStencil) lastFrameDrawnFill_ += batchArea(step.batch, inside);
+            if (step.kind != Step::Kind::Submit) {
+                replay(step);
+                continue;
             }
-            replay(step);
+            const Batch* drawn = cull_->batch(k);
+            if (!drawn) continue;
+            const Rect area = snapToPixels(cull_->drawArea(k));
+            drawOnlyIn(area);
+            if (!drawn->clip.writingStencil) lastFrameDrawnFill_ += batchArea(*drawn, intersect(step.bounds, area));
+            submit(*drawn);
         }
     }
     finishFrame();

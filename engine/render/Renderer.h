@@ -9,6 +9,7 @@
 // submits the pending batch first.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -17,6 +18,7 @@
 
 namespace eng {
 
+class RegionCull;
 class Texture2D;
 
 struct Vertex {
@@ -64,7 +66,8 @@ bool paintsOpaque(const Batch& batch, std::size_t first, std::size_t count);
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    virtual ~Renderer();
 
     // Clears to the colour and starts counting draw calls for the frame.
     void beginFrame(Color4F clear);
@@ -148,9 +151,12 @@ protected:
     // receives every finished batch; the state hooks run after the pending batch was submitted.
     // A partial frame calls startFrame once for each region (world design points) and replays the
     // frame's steps into it: until the next startFrame or finishFrame nothing may change outside it.
-    // `covered`: an opaque picture of the frame paints the whole region, so clearing it is not needed.
-    // Frames with stencil masks are always drawn whole.
-    virtual void startFrame(Color4F clear, const Rect* region, bool covered = false) {}
+    // `clearArea`: the part of the region where something shows the clear colour (null: opaque
+    // pictures paint all of it, so no clearing is needed). Frames with stencil masks are always drawn whole.
+    virtual void startFrame(Color4F clear, const Rect* region, const Rect* clearArea = nullptr) {}
+    // In a partial frame, before each batch: it needs to draw only within the area (inside the region,
+    // whole pixels); later opaque pictures paint over the rest of the region.
+    virtual void drawOnlyIn(const Rect& area) {}
     // The region grown to whole target pixels (as startFrame will draw it), and the design points a
     // pixel spans (0: exact).
     virtual Rect snapToPixels(const Rect& region) const { return region; }
@@ -188,6 +194,7 @@ protected:
     std::vector<Rect> lastRegions_;
     Color4F clear_, lastDrawnClear_;
     std::vector<Step> steps_, lastDrawnSteps_;
+    std::unique_ptr<RegionCull> cull_;
     double frameFill_ = 0, lastFrameFill_ = 0, lastFrameDrawnFill_ = 0;
 };
 

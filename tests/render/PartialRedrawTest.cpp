@@ -13,20 +13,6 @@ namespace {
 
 using Frame = testing_support::Frame;
 
-// The first differing pixel, or success.
-::testing::AssertionResult samePixels(const Frame& a, const Frame& b) {
-    if (a.w != b.w || a.h != b.h) return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x) {
-            const eng::Color4B p = a.at(x, y), q = b.at(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is (" << int(p.r) << "," << int(p.g)
-                                                     << "," << int(p.b) << ") drawn in part, (" << int(q.r) << ","
-                                                     << int(q.g) << "," << int(q.b) << ") drawn whole";
-        }
-    return ::testing::AssertionSuccess();
-}
-
 class PartialRedrawTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -66,7 +52,7 @@ TEST_F(PartialRedrawTest, ABattleDrawnInPartLooksLikeItDrawnWholeInTheWindow) {
         renderer->forceNextFrame();
         director()->drawScene();  // the same frame again, drawn whole
         ASSERT_TRUE(testing_support::readFrame(host, whole));
-        ASSERT_TRUE(samePixels(inPart, whole)) << "frame " << frame;
+        ASSERT_TRUE(testing_support::samePicture(inPart, whole)) << "frame " << frame;
     }
     EXPECT_GT(partial, 600) << "most frames of a battle change in part only";
 }

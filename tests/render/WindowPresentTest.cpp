@@ -24,25 +24,6 @@ namespace {
 
 using Frame = testing_support::Frame;
 
-// How many pixels differ, and the first of them.
-::testing::AssertionResult samePicture(const Frame& shown, const Frame& whole) {
-    if (shown.w != whole.w || shown.h != whole.h)
-        return ::testing::AssertionFailure() << "the window is " << shown.w << "x" << shown.h << ", the frame " << whole.w
-                                             << "x" << whole.h;
-    int differing = 0, fx = 0, fy = 0;
-    for (int y = 0; y < whole.h; ++y)
-        for (int x = 0; x < whole.w; ++x) {
-            const eng::Color3B p = shown.rgbAt(x, y), q = whole.rgbAt(x, y);
-            if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
-            if (!differing++) fx = x, fy = y;
-        }
-    if (!differing) return ::testing::AssertionSuccess();
-    const eng::Color3B p = shown.rgbAt(fx, fy), q = whole.rgbAt(fx, fy);
-    return ::testing::AssertionFailure() << differing << " pixels differ; first " << fx << "," << fy << " shows (" << int(p.r)
-                                         << "," << int(p.g) << "," << int(p.b) << "), drawn whole (" << int(q.r) << ","
-                                         << int(q.g) << "," << int(q.b) << ")";
-}
-
 // Sets an environment variable for the test's lifetime and puts the old value back afterwards.
 class ScopedEnv {
 public:
@@ -118,7 +99,7 @@ TEST_P(WindowPresentTest, ABattlePresentedInPartShowsTheFrameDrawnWholeInTheWind
         renderer->forceNextFrame();
         director()->drawScene();  // the same frame again, drawn whole (and not presented)
         ASSERT_TRUE(testing_support::readFrame(host, whole));
-        ASSERT_TRUE(samePicture(shown, whole)) << "frame " << frame;
+        ASSERT_TRUE(testing_support::samePicture(shown, whole)) << "frame " << frame;
     }
     EXPECT_GT(partial, 200) << "most frames of a battle are presented in part";
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Real GL through the offscreen SDL driver: a window the size of the design and the drawn frame read
 // back, so that screenshot tests look at pixels in design points.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -24,5 +26,12 @@ struct Frame {
 
 // The host's last drawn frame; false when it cannot be read (the renderer logged why).
 bool readFrame(eng::SdlHost& host, Frame& out);
+
+// Whether a picture built up from partial redraws shows the frame drawn whole, within the software
+// renderer's rounding: without a depth or stencil buffer it rounds some blends one step differently
+// depending on what else a tile holds, so a region drawn alone can differ by one from the same pixels
+// drawn in a whole frame; a missed or misplaced redraw differs by far more. Else how many pixels
+// differ by more, and the first of them.
+::testing::AssertionResult samePicture(const Frame& shown, const Frame& whole);
 
 }  // namespace testing_support

@@ -24,6 +24,10 @@ STARS = (-5, -45, 96, 36)      # offset and size of the stars over a passed mark
 HEAD = (0, -65, 55, 55)        # the head icon over the current marker (100 x 100 at scale 0.55)
 MARKER_GAP = 4                 # at least this much grass between two markers
 TOP, BOTTOM = 95, 870          # the first and the last level of a page stay this far inside it
+# The map opens on the first page's bottom, where the back, bag and service buttons sit; the first
+# lesson's hand points from level 1 down and to the right. Level 1 starts high enough and far enough
+# left that neither it nor the hand lies under a button.
+FIRST_PAGE_BOTTOM = 800
 # The clouds start half a page up when the current level sits in the page's lower half, else a page
 # up: a current level just under the middle would have its head icon in them.
 CLOUD_EDGE = H / 2
@@ -85,7 +89,7 @@ def spread(page, rng):
     """Distances along the road for the page's levels, searched for the widest clearance. The stretch
     where a current level's head would reach into the clouds is left out of the road."""
     path = road(page)
-    lo, hi = length_at_y(path, BOTTOM), length_at_y(path, TOP)
+    lo, hi = length_at_y(path, FIRST_PAGE_BOTTOM if page == 1 else BOTTOM), length_at_y(path, TOP)
     gap_from, gap_to = length_at_y(path, CLOUD_EDGE + HEAD_TOP), length_at_y(path, CLOUD_EDGE)
     hi_free = hi - (gap_to - gap_from)
     first = (page - 1) * LEVELS_PER_PAGE + 1

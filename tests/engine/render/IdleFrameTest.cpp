@@ -163,6 +163,51 @@ TEST_F(IdleFrameTest, WhatAnOpaquePictureHidesIsNotRedrawn) {
     EXPECT_EQ(recorder.calls()[0].texture.get(), cover->getTexture()) << "what the cover hides is not drawn";
 }
 
+// A region gets only what shows in it: the quads of a batch that reach it, and nothing that later
+// opaque pictures paint over, even when it takes two of them to cover the region.
+TEST_F(IdleFrameTest, ARegionDrawsOnlyWhatShowsInIt) {
+    Image opaque = solid(255);
+    auto picture = [&](Vec2 at, float scale, int z) {
+        Sprite* s = Sprite::createWithTexture(Texture2D::createWithImage(opaque));
+        s->setScale(scale);
+        s->setPosition(at);
+        sprite->getParent()->addChild(s, z);
+        return s;
+    };
+    Sprite* background = picture({320, 480}, 250, -1);  // 1000 x 1000 points under everything
+    // Two covers side by side under a sprite of the batch, each holding half of where it moves.
+    picture({290, 300}, 5, 0);  // 280..300 x 290..310
+    picture({310, 300}, 5, 0);  // 300..320
+    std::vector<Sprite*> row;
+    for (Vec2 at : {Vec2{100, 600}, Vec2{298, 300}, Vec2{500, 600}}) {
+        row.push_back(Sprite::createWithTexture(texture));
+        row.back()->setPosition(at);
+        sprite->getParent()->addChild(row.back(), 1);
+    }
+    recorder.setPartialRedraw(true);
+    frames(2);
+    auto callsOf = [&](Texture2D* t) {
+        std::vector<const RecordingRenderer::Call*> found;
+        for (const auto& c : recorder.calls())
+            if (c.texture.get() == t) found.push_back(&c);
+        return found;
+    };
+
+    row[1]->setPosition(302, 300);  // 296..304 x 298..302: within the two covers
+    ASSERT_EQ(drawnOf(1), 1);
+    ASSERT_FALSE(recorder.regions().empty());
+    EXPECT_TRUE(callsOf(background->getTexture()).empty()) << "the covers hide it";
+    ASSERT_FALSE(callsOf(texture).empty());
+    for (const auto* call : callsOf(texture))
+        EXPECT_EQ(call->indices.size(), 6u) << "the batch is cut to the one quad in the region";
+
+    row[0]->setPosition(100, 610);  // beside no cover: the background shows around it
+    ASSERT_EQ(drawnOf(1), 1);
+    EXPECT_FALSE(callsOf(background->getTexture()).empty());
+    ASSERT_FALSE(callsOf(texture).empty());
+    for (const auto* call : callsOf(texture)) EXPECT_EQ(call->vertices.size(), 4u);
+}
+
 TEST(FramePacer, KeepsDeadlinesAndNeverBurstsAfterALateFrame) {
     const double i = 1.0 / 60;
     FramePacer pacer(i);

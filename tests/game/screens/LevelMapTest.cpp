@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/ScrollView.h"
 #include "screens/LevelMapScene.h"
 #include "screens/ScreenTags.h"
@@ -24,6 +26,20 @@ protected:
     // Where a level's marker is on the screen now.
     static eng::Vec2 onScreen(LevelMapScene* map, int level) {
         return map->getContent()->convertToWorldSpace(map->markerPosition(level));
+    }
+    static eng::Rect worldRect(const eng::Node* node) {
+        const eng::Vec2 a = node->convertToWorldSpace({0, 0});
+        const eng::Vec2 b = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        return eng::Rect{a, eng::Size{b.x - a.x, b.y - a.y}};
+    }
+    static eng::Rect shifted(eng::Rect r, eng::Vec2 by) { return eng::Rect{r.origin + by, r.size}; }
+    static bool apart(const eng::Rect& a, const eng::Rect& b) { return !a.intersectsRect(b); }
+    // Round markers and buttons: the gap from a rectangle to the inscribed circle.
+    static bool clearOfMarker(const eng::Rect& r, const eng::Rect& marker) {
+        const float radius = marker.size.width / 2;
+        const float dx = std::max({r.getMinX() - marker.getMidX(), marker.getMidX() - r.getMaxX(), 0.f});
+        const float dy = std::max({r.getMinY() - marker.getMidY(), marker.getMidY() - r.getMaxY(), 0.f});
+        return std::hypot(dx, dy) > radius;
     }
 };
 
@@ -58,20 +74,6 @@ TEST_F(LevelMapTest, TheTablePlacesEveryStoryLevelOnAPage) {
 // cover it, and no two markers touch. The map at 101 shows every level passed, with its stars.
 TEST_F(LevelMapTest, NoNumberFallsUnderAnotherMarkerItsStarsOrTheHead) {
     LevelMapScene* map = openMap(101);
-    auto worldRect = [](const eng::Node* node) {
-        const eng::Vec2 a = node->convertToWorldSpace({0, 0});
-        const eng::Vec2 b = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
-        return eng::Rect{a, eng::Size{b.x - a.x, b.y - a.y}};
-    };
-    auto shifted = [](eng::Rect r, eng::Vec2 by) { return eng::Rect{r.origin + by, r.size}; };
-    auto apart = [](const eng::Rect& a, const eng::Rect& b) { return !a.intersectsRect(b); };
-    // Round markers: the gap from a rectangle to the inscribed circle.
-    auto clearOfMarker = [](const eng::Rect& r, const eng::Rect& marker) {
-        const float radius = marker.size.width / 2;
-        const float dx = std::max({r.getMinX() - marker.getMidX(), marker.getMidX() - r.getMaxX(), 0.f});
-        const float dy = std::max({r.getMinY() - marker.getMidY(), marker.getMidY() - r.getMaxY(), 0.f});
-        return std::hypot(dx, dy) > radius;
-    };
     std::vector<eng::Rect> numbers, markers, stars;
     for (int n = 1; n <= 100; ++n) {
         const eng::Node* number = nullptr;
@@ -93,6 +95,28 @@ TEST_F(LevelMapTest, NoNumberFallsUnderAnotherMarkerItsStarsOrTheHead) {
                 << "number " << i + 1 << " under the head on " << j + 1;
             EXPECT_TRUE(clearOfMarker(markers[i], markers[j]) || i > j) << "markers " << i + 1 << " and " << j + 1;
         }
+}
+
+// The map opens on its first page for a new player: level 1, its number and the lesson's pointing
+// hand lie under none of the buttons along the bottom.
+TEST_F(LevelMapTest, ANewPlayersFirstLevelAndTheLessonHandAreClearOfTheButtons) {
+    LevelMapScene* map = openMap(1);
+    eng::Node* mask = map->getChildByTag(ScreenTag::kTutorialMask);
+    ASSERT_NE(mask, nullptr);
+    std::vector<eng::Rect> covered{worldRect(map->getMarkers()->getChildByTag(1))};
+    for (const eng::Node* page : map->getContent()->getChildren())
+        if (const eng::Node* number = page->getChildByTag(1); number && page != map->getMarkers())
+            covered.push_back(worldRect(number));
+    for (const eng::Node* child : mask->getChildren())
+        if (auto* sprite = dynamic_cast<const eng::Sprite*>(child)) covered.push_back(worldRect(sprite));  // the hand
+    ASSERT_EQ(covered.size(), 3u);
+    int buttons = 0;
+    for (const eng::Node* child : map->getChildren())
+        if (auto* button = dynamic_cast<const eng::ControlButton*>(child); button && button->isVisible()) {
+            ++buttons;
+            for (const eng::Rect& r : covered) EXPECT_TRUE(clearOfMarker(r, worldRect(button))) << button->getPosition().x;
+        }
+    EXPECT_EQ(buttons, 3) << "back, first purchase and service";
 }
 
 TEST_F(LevelMapTest, OpensAtTheBottomAtTheCurrentLevelOrAtTheTop) {

@@ -19,6 +19,7 @@
 #include "shop/CMyCatLayer.h"
 #include "shop/CPaotaiUpdate.h"
 #include "shop/CUpdateLayer.h"
+#include "shop/CUpdateTools.h"
 #include "shop/CmodelJieSuoLayer.h"
 #include "shop/XinShouChongLayer.h"
 #include "shop/NewBuyLayer.h"
@@ -110,6 +111,9 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         NewBuyLayer* d = NewBuyLayer::create();
         d->setBuyGood(3);
         return d;
+    });
+    shoot("shop_upgrade_done.png", [] {
+        return CUpdateOK::createUpdateOKLayer("小黄毛解锁后开启瞄准线，和4种\n泡泡的升级功能。", "解锁成功");
     });
     shoot("shop_upgrade_menu.png", [] { return CUpdateLayer::createUpdateLayer(); });
     shoot("shop_gift_code.png", [] { return BubbleLipinmaLayer::createBubbleLipinmaLayer(); });

@@ -1,0 +1,166 @@
+#include "engine/render/RegionCull.h"
+
+#include <algorithm>
+
+#include "engine/render/FrameDamage.h"
+
+namespace eng {
+
+namespace {
+
+using Step = Renderer::Step;
+
+// Every opaque picture cuts what is still uncovered into more pieces; past this many, later pictures
+// hide nothing more (drawing more than needed only costs time).
+constexpr std::size_t kMaxUncovered = 48;
+
+// Closed: rectangles that only touch count, so nothing that might reach a pixel centre is dropped.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
+           b.getMinY() <= a.getMaxY();
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect inset(const Rect& r, float by) { return {r.getMinX() + by, r.getMinY() + by, r.size.width - 2 * by, r.size.height - 2 * by}; }
+
+// What paints opaque colour whatever is under it: colour (not a mask), no stencil test, an "over" blend.
+bool canHide(const Step& s) {
+    const Batch& b = s.batch;
+    return !b.clip.writingStencil && b.clip.stencilDepth == 0 && blendsOver(b);
+}
+
+}  // namespace
+
+void RegionCull::prepare(const std::vector<Step>& steps, float pixel) {
+    steps_ = &steps;
+    info_.assign(steps.size(), StepInfo{});
+    pieceBounds_.clear();
+    opaque_.clear();
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const Step& s = steps[k];
+        if (s.kind != Step::Kind::Submit) continue;
+        const Batch& b = s.batch;
+        StepInfo& in = info_[k];
+        // Quads stay whole: the back-end draws their opaque runs without blending.
+        in.indicesPerPiece = b.indices.size() % 6 == 0 ? 6 : 3;
+        in.firstPiece = pieceBounds_.size();
+        for (std::size_t i = 0; i + in.indicesPerPiece <= b.indices.size(); i += in.indicesPerPiece) {
+            Vec2 lo = b.vertices[b.indices[i]].pos, hi = lo;
+            for (std::size_t j = i + 1; j < i + in.indicesPerPiece; ++j) {
+                const Vec2& p = b.vertices[b.indices[j]].pos;
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            pieceBounds_.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+        }
+        in.pieces = pieceBounds_.size() - in.firstPiece;
+        in.firstOpaque = opaque_.size();
+        if (canHide(s)) opaqueCover(s, pixel, opaque_);
+        in.opaques = opaque_.size() - in.firstOpaque;
+    }
+}
+
+void RegionCull::cull(const Rect& region, float pixel) {
+    const std::vector<Step>& steps = *steps_;
+    keep_.assign(steps.size(), Keep::None);
+    area_.assign(steps.size(), Rect());
+    if (reduced_.size() < steps.size()) reduced_.resize(steps.size());
+    // Only pixel centres are drawn: what covers the region's centres covers the region.
+    uncovered_.assign(1, inset(region, 0.45f * pixel));
+    // A centre right on a picture's edge may fall either side of it: count it uncovered.
+    const float edge = 0.01f * pixel;
+    for (std::size_t k = steps.size(); k-- > 0 && !uncovered_.empty();) {
+        if (steps[k].kind != Step::Kind::Submit) continue;
+        keepReaching(k);
+        const StepInfo& in = info_[k];
+        for (std::size_t o = in.firstOpaque; o < in.firstOpaque + in.opaques; ++o) hide(inset(opaque_[o], edge));
+    }
+    covered_ = uncovered_.empty();
+    clearArea_ = boundsWithin(Rect(region.origin, Size()), false);
+}
+
+Rect RegionCull::boundsWithin(const Rect& limit, bool clip) const {
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Rect& u : uncovered_) {
+        if (clip && !overlaps(u, limit)) continue;
+        const Rect r = clip ? intersection(u, limit) : u;
+        if (!any) x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+        x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+        x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+        any = true;
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect(limit.origin, Size());
+}
+
+void RegionCull::keepReaching(std::size_t k) {
+    const Step& s = (*steps_)[k];
+    const StepInfo& in = info_[k];
+    auto reaches = [&](const Rect& r) {
+        for (const Rect& u : uncovered_)
+            if (overlaps(r, u)) return true;
+        return false;
+    };
+    // A stencil mask is never cut: the content it clips is tested against it pixel by pixel.
+    if (s.batch.clip.writingStencil) {
+        keep_[k] = Keep::Whole;
+        area_[k] = boundsWithin(s.bounds, true);
+        return;
+    }
+    if (!reaches(s.bounds)) return;
+    pieceKept_.assign(in.pieces, 0);
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < in.pieces; ++p)
+        if (reaches(pieceBounds_[in.firstPiece + p])) pieceKept_[p] = 1, ++kept;
+    if (kept == 0) return;
+    keep_[k] = kept == in.pieces ? Keep::Whole : Keep::Part;
+    area_[k] = boundsWithin(s.bounds, true);
+    if (keep_[k] == Keep::Part) buildReduced(k);
+}
+
+void RegionCull::buildReduced(std::size_t k) {
+    const Batch& b = (*steps_)[k].batch;
+    const StepInfo& in = info_[k];
+    Batch& out = reduced_[k];
+    out.texture = b.texture;
+    out.blend = b.blend;
+    out.clip = b.clip;
+    out.vertices.clear();
+    out.indices.clear();
+    remap_.assign(b.vertices.size(), -1);
+    for (std::size_t p = 0; p < in.pieces; ++p) {
+        if (!pieceKept_[p]) continue;
+        for (std::size_t i = p * in.indicesPerPiece; i < (p + 1) * in.indicesPerPiece; ++i) {
+            const uint16_t from = b.indices[i];
+            if (remap_[from] < 0) {
+                remap_[from] = static_cast<int32_t>(out.vertices.size());
+                out.vertices.push_back(b.vertices[from]);
+            }
+            out.indices.push_back(static_cast<uint16_t>(remap_[from]));
+        }
+    }
+}
+
+void RegionCull::hide(const Rect& opaque) {
+    if (uncovered_.size() > kMaxUncovered || opaque.size.width <= 0 || opaque.size.height <= 0) return;
+    scratch_.clear();
+    for (const Rect& u : uncovered_) subtractRect(u, opaque, scratch_);
+    uncovered_.swap(scratch_);
+}
+
+const Batch* RegionCull::batch(std::size_t k) const {
+    if (k >= keep_.size()) return nullptr;
+    switch (keep_[k]) {
+        case Keep::Whole: return &(*steps_)[k].batch;
+        case Keep::Part: return &reduced_[k];
+        case Keep::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace eng
