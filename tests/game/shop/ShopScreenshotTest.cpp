@@ -99,6 +99,7 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         return shop;
     });
     shoot("shop_cat.png", [] { return CMyCatLayer::createCatLayer(false); });
+    shoot("shop_cat_yellow.png", [] { return CMyCatLayer::createCatLayer(true); });
     shoot("shop_cannon.png", [] { return CPaotaiUpdate::createPaotaiLayer(); });
     shoot("shop_car.png", [] { return CCarUpdateLayer::createCarLayer(); });
     shoot("shop_offer.png", [] { return TuiJianLibaoLayer::createTuiJianLibaoLayer(2); });
