@@ -135,7 +135,7 @@ void BubbleMenuSet::switchMenuCall(Ref* sender) {
 
 void BubbleMenuSet::addGlyphSwitch(Menu* menu, MenuItem* item) {
     // A row under the sound switch: colour-blind shapes on the bubbles.
-    const Vec2 row = soundNode->getPosition() + Vec2{0, -120};
+    const Vec2 row = soundNode->getPosition() + Vec2{0, -140};  // below the about link, clear of it
     item->setPosition(row + Vec2{100, 0});
     menu->addChild(item);
     auto* caption = TextLabel::create("色盲模式", "Helvetica-Bold", 26);

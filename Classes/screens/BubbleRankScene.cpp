@@ -251,7 +251,8 @@ TableViewCell* BubbleRankScene::tableCellAtIndex(TableView* table, unsigned idx)
     cell->addChild(score, 1, 105);
     if (m_board == kEndless) {
         Sprite* metres = screens::spriteFromSheet("M.png", "rank.plist");
-        metres->setAnchorPoint({0, 0});
+        // Lowered by a quarter of its height so the sign sits on the score's baseline.
+        metres->setAnchorPoint({0, 0.25f});
         metres->setPosition(418, 23);
         cell->addChild(metres, 1, 106);
     }

@@ -181,7 +181,7 @@ void BubbleBagLayer::startTipTicker() {
     m_mainNode->addChild(clip, 50);
     m_tipLabel = eng::BitmapLabel::create(getTipZiFromCSV(), "DescriptionZi.fnt");
     m_tipLabel->setAnchorPoint({0, 0.5f});
-    m_tipLabel->setColor({120, 64, 20});  // the white font would vanish on the cream panel
+    m_tipLabel->setColor(shopui::kInk);
     clip->addChild(m_tipLabel);
     tipXuanhuan();
 }

@@ -22,6 +22,7 @@ const std::vector<UpgradeTrack> kCatTracks = {
 const char* const kGreyText = "升级小猫，能够提升道具泡泡在炮弹中的出现概率，过关更轻松。";
 const char* const kYellowText = "解锁黄色小猫，能够获得超级方便的瞄准线！另外还能解锁四种全新辅助道具。";
 constexpr int kTagUnlock = 11;
+constexpr int kTagHand = 123;
 
 void setText(eng::Node* label, const std::string& text) {
     if (auto* b = dynamic_cast<eng::BitmapLabel*>(label)) b->setString(text);
@@ -111,7 +112,23 @@ void CMyCatLayer::initData() {
 void CMyCatLayer::onEnter() {
     UpgradeScreen::onEnter();
     makeModal(-128);
-    if (m_fromMap && !m_yellowPage) showPage(true);
+    if (m_fromMap && !m_yellowPage) {
+        showPage(true);
+        pointAtUnlock();
+    }
+}
+
+void CMyCatLayer::pointAtUnlock() {
+    eng::Node* holder = m_yellowCatNode ? m_yellowCatNode->getChildByTag(kTagUnlock) : nullptr;
+    eng::Node* button = holder ? holder->getChildByTag(kTagUnlock) : nullptr;
+    if (!button || getChildByTag(kTagHand)) return;
+    eng::Sprite* hand = eng::Sprite::create("hand.png");
+    if (!hand) return;
+    hand->setFlipX(true);  // the finger points up and to the right, at the button
+    hand->setPosition(convertToNodeSpace(button->getWorldPosition()) + eng::Vec2{-150, -30});
+    addChild(hand, 2, kTagHand);
+    hand->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::MoveBy::create(0.2f, {10, 10}), eng::MoveBy::create(0.2f, {-10, -10}), eng::DelayTime::create(0.2f))));
 }
 
 int CMyCatLayer::storedLevel(int t) { return UserInfo::shardUserInfo()->getUpgradeRecord(UserInfo::Record::Mao)[t + 1]; }
@@ -150,7 +167,7 @@ void CMyCatLayer::onFullUpdateCallback(int tag) {
 
 void CMyCatLayer::unlockHuangCat() {
     if (m_yellowCat) return;
-    removeChildByTag(123);
+    removeChildByTag(kTagHand);
     UserInfo* user = UserInfo::shardUserInfo();
     if (!payUnlock(kYellowCatPrice, 57, "Sj1001", [user] { user->raiseUpgradeField(UserInfo::Record::Mao, 0, 1); }))
         return;

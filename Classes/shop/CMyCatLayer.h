@@ -31,6 +31,8 @@ protected:
 private:
     void initData();
     void showPage(bool yellow);
+    // Opened from the map for the yellow cat: a hand points at its unlock button.
+    void pointAtUnlock();
 
     bool m_fromMap = false;
     int m_yellowCat = 0;

@@ -143,6 +143,7 @@ bool GoodData::buildGoodsTile(int id) {
     pic->setPosition({0, 10});
     addChild(pic, 1);
     auto* name = eng::BitmapLabel::create(m_name, "DescriptionZi.fnt");
+    name->setColor(shopui::kInk);
     name->setPosition({0, 70});
     addChild(name, 1);
     auto* info = shopui::button("info.png", {41, 41}, -129, [this] { addDaoJuInfo(); });
@@ -185,6 +186,7 @@ bool GoodData::initGoldGood(int pack) {
     pic->setPosition({0, 5});
     addChild(pic, 1);
     auto* name = eng::BitmapLabel::create(m_name, "DescriptionZi.fnt");
+    name->setColor(shopui::kInk);
     name->setPosition({0, h / 2 - 20});
     addChild(name, 1);
     auto* amount = digits(eng::format("%d", m_quantity), "shuliang_shuzi.png", 20, 23, '0');

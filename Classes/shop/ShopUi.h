@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
@@ -16,6 +17,9 @@ class Sprite;
 }  // namespace eng
 
 namespace shopui {
+
+// Text in the white bitmap font on the cream tiles and panels: it fades into them untinted.
+inline constexpr eng::Color3B kInk{120, 64, 20};
 
 // The frame, loading `sheet` first when no loaded sheet has it; a picture file of that name when
 // neither has it (the placeholder shows when the file is missing too).

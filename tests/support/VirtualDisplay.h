@@ -19,12 +19,13 @@ public:
     VirtualDisplay() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // Nothing is allocated between fork and exec (another thread may hold the allocator's lock).
+        const std::string fd = std::to_string(fds[1]);
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
             const int devNull = open("/dev/null", O_WRONLY);
             if (devNull >= 0) dup2(devNull, 2);
-            const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);

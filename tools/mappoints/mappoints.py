@@ -6,8 +6,8 @@
 Every level sits on the road the page picture draws (tools/assetgen/Looks.cpp, lookMapPage: the same
 polyline, in the same page coordinates, y from the page's top edge). Along the road the levels are
 spread so that no level's number (60 below its marker) falls under another marker, its stars or the
-head icon, no two markers touch, and the head icon over the current level stays clear of the clouds
-over the locked ones. Deterministic: running it again gives the same file.
+head icon, no two markers touch, the head icon over the current level stays clear of the clouds over
+the locked ones, and no level stands where a side button covers it when the map opens on it. Deterministic: running it again gives the same file.
 """
 import math
 import os
@@ -32,6 +32,8 @@ FIRST_PAGE_BOTTOM = 800
 # up: a current level just under the middle would have its head icon in them.
 CLOUD_EDGE = H / 2
 HEAD_TOP = -HEAD[1] + HEAD[3] / 2
+# The lottery button's left edge is at 0.87 x 640 - 41: a marker right of this would reach under it.
+RIGHTMOST = 494
 
 
 def road(page):
@@ -85,17 +87,42 @@ def clearance(points, first_level):
     return worst
 
 
+def free_stretches(path, lo, hi):
+    """The stretches of road between lo and hi where a level may stand: not where a current level's
+    head would reach into the clouds, and not so far right that the lottery button, which sits at the
+    height the map opens a current level at, covers it."""
+    step = 2.0
+    stretches, start = [], None
+    d = lo
+    while d <= hi:
+        x, y = point_at(path, d)
+        allowed = x <= RIGHTMOST and not (CLOUD_EDGE < y < CLOUD_EDGE + HEAD_TOP)
+        if allowed and start is None:
+            start = d
+        if not allowed and start is not None:
+            stretches.append((start, d - step))
+            start = None
+        d += step
+    if start is not None:
+        stretches.append((start, hi))
+    return stretches
+
+
 def spread(page, rng):
-    """Distances along the road for the page's levels, searched for the widest clearance. The stretch
-    where a current level's head would reach into the clouds is left out of the road."""
+    """Distances along the road for the page's levels, searched for the widest clearance, counted
+    along the free stretches of the road only."""
     path = road(page)
-    lo, hi = length_at_y(path, FIRST_PAGE_BOTTOM if page == 1 else BOTTOM), length_at_y(path, TOP)
-    gap_from, gap_to = length_at_y(path, CLOUD_EDGE + HEAD_TOP), length_at_y(path, CLOUD_EDGE)
-    hi_free = hi - (gap_to - gap_from)
+    stretches = free_stretches(path, length_at_y(path, FIRST_PAGE_BOTTOM if page == 1 else BOTTOM),
+                               length_at_y(path, TOP))
+    lo, hi_free = 0.0, sum(b - a for a, b in stretches)
     first = (page - 1) * LEVELS_PER_PAGE + 1
 
     def on_road(u):
-        return point_at(path, u if u <= gap_from else u + gap_to - gap_from)
+        for a, b in stretches:
+            if u <= b - a:
+                return point_at(path, a + u)
+            u -= b - a
+        return point_at(path, stretches[-1][1])
 
     def score(s):
         return clearance([on_road(u) for u in s], first)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,11 @@ Viewport fitDesignViewport(int w, int h) {
     return v;
 }
 
+int softwareRasterThreadsFor(int w, int h) {
+    const long long pixels = static_cast<long long>(std::max(w, 1)) * std::max(h, 1);
+    return static_cast<int>(std::clamp((pixels + 249'999) / 250'000, 2LL, 8LL));
+}
+
 // The state of one run of the frame loop, from its first frame to its last.
 struct SdlHost::RunState {
     explicit RunState(double interval) : pacer(interval) {}
@@ -66,7 +72,8 @@ bool SdlHost::makeContext() {
 bool SdlHost::open(const HostOptions& o) {
     if (window_) return true;
     // Read when the driver starts; other drivers ignore it.
-    if (o.softwareRasterThreads > 0) setenv("LP_NUM_THREADS", std::to_string(o.softwareRasterThreads).c_str(), 0);
+    const int rasterThreads = o.softwareRasterThreads < 0 ? softwareRasterThreadsFor(o.width, o.height) : o.softwareRasterThreads;
+    if (rasterThreads > 0) setenv("LP_NUM_THREADS", std::to_string(rasterThreads).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logError("host: cannot start SDL video: %s", SDL_GetError());
         return false;

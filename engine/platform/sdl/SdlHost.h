@@ -27,9 +27,10 @@ struct HostOptions {
     bool partialRedraw = true;
     // run() prints its frame statistics (FrameStats) at the end.
     bool reportStats = false;
-    // Threads Mesa's software rasteriser may use (LP_NUM_THREADS, unless the environment sets it; 0:
-    // the driver's choice, a thread a core). Every presented frame wakes and waits for all of them.
-    int softwareRasterThreads = 4;
+    // Threads Mesa's software rasteriser may use (LP_NUM_THREADS, unless the environment sets it):
+    // every presented frame wakes and waits for all of them. -1: by the window's size (see
+    // softwareRasterThreadsFor); 0: the driver's choice, one a core.
+    int softwareRasterThreads = -1;
 };
 
 // What run() measured: frames run and drawn, wall and CPU time, drawing cost.
@@ -51,6 +52,10 @@ struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };
 Viewport fitDesignViewport(int drawableWidth, int drawableHeight);
+
+// Rasteriser threads for a window of w x h: one a quarter megapixel (a whole frame then draws in about
+// 5 ms on one core of this decade), at least two, at most eight.
+int softwareRasterThreadsFor(int width, int height);
 
 class SdlHost {
 public:

@@ -41,6 +41,10 @@ protected:
         const float dy = std::max({r.getMinY() - marker.getMidY(), marker.getMidY() - r.getMaxY(), 0.f});
         return std::hypot(dx, dy) > radius;
     }
+    static bool circlesApart(const eng::Rect& a, const eng::Rect& b) {
+        const float d = std::hypot(a.getMidX() - b.getMidX(), a.getMidY() - b.getMidY());
+        return d > (a.size.width + b.size.width) / 2;
+    }
 };
 
 TEST_F(LevelMapTest, LevelsAreNumberedInReadingOrderAndEmptyCellsAreSkipped) {
@@ -93,7 +97,7 @@ TEST_F(LevelMapTest, NoNumberFallsUnderAnotherMarkerItsStarsOrTheHead) {
             EXPECT_TRUE(apart(numbers[i], stars[j])) << "number " << i + 1 << " under the stars of " << j + 1;
             EXPECT_TRUE(apart(numbers[i], shifted(head, markers[j].origin - headOn100)))
                 << "number " << i + 1 << " under the head on " << j + 1;
-            EXPECT_TRUE(clearOfMarker(markers[i], markers[j]) || i > j) << "markers " << i + 1 << " and " << j + 1;
+            EXPECT_TRUE(circlesApart(markers[i], markers[j])) << "markers " << i + 1 << " and " << j + 1;
         }
 }
 
@@ -117,6 +121,23 @@ TEST_F(LevelMapTest, ANewPlayersFirstLevelAndTheLessonHandAreClearOfTheButtons) 
             for (const eng::Rect& r : covered) EXPECT_TRUE(clearOfMarker(r, worldRect(button))) << button->getPosition().x;
         }
     EXPECT_EQ(buttons, 3) << "back, first purchase and service";
+}
+
+// Wherever the map opens on the current level (half a screen up), no side button covers that
+// level's marker or the head icon over it.
+TEST_F(LevelMapTest, TheSideButtonsLeaveTheCurrentLevelInSight) {
+    for (int level = 8; level <= 90; ++level) {
+        LevelMapScene* map = openMap(level);
+        const eng::Rect marker = worldRect(map->getMarkers()->getChildByTag(level));
+        const eng::Rect head = worldRect(map->getHeadIcon());
+        for (const eng::Node* child : map->getChildren()) {
+            auto* button = dynamic_cast<const eng::ControlButton*>(child);
+            if (!button || !button->isVisible()) continue;
+            const eng::Rect round = worldRect(button);
+            EXPECT_TRUE(circlesApart(marker, round) && clearOfMarker(head, round))
+                << "level " << level << ", button at " << button->getPosition().x << "," << button->getPosition().y;
+        }
+    }
 }
 
 TEST_F(LevelMapTest, OpensAtTheBottomAtTheCurrentLevelOrAtTheTop) {

@@ -19,6 +19,7 @@
 #include "shop/CMyCatLayer.h"
 #include "shop/CPaotaiUpdate.h"
 #include "shop/CUpdateLayer.h"
+#include "shop/CUpdateTools.h"
 #include "shop/CmodelJieSuoLayer.h"
 #include "shop/XinShouChongLayer.h"
 #include "shop/NewBuyLayer.h"
@@ -98,6 +99,7 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         return shop;
     });
     shoot("shop_cat.png", [] { return CMyCatLayer::createCatLayer(false); });
+    shoot("shop_cat_yellow.png", [] { return CMyCatLayer::createCatLayer(true); });
     shoot("shop_cannon.png", [] { return CPaotaiUpdate::createPaotaiLayer(); });
     shoot("shop_car.png", [] { return CCarUpdateLayer::createCarLayer(); });
     shoot("shop_offer.png", [] { return TuiJianLibaoLayer::createTuiJianLibaoLayer(2); });
@@ -110,6 +112,9 @@ TEST_F(ShopScreenshotTest, EconomyScreens) {
         NewBuyLayer* d = NewBuyLayer::create();
         d->setBuyGood(3);
         return d;
+    });
+    shoot("shop_upgrade_done.png", [] {
+        return CUpdateOK::createUpdateOKLayer("小黄毛解锁后开启瞄准线，和4种\n泡泡的升级功能。", "解锁成功");
     });
     shoot("shop_upgrade_menu.png", [] { return CUpdateLayer::createUpdateLayer(); });
     shoot("shop_gift_code.png", [] { return BubbleLipinmaLayer::createBubbleLipinmaLayer(); });

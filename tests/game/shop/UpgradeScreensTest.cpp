@@ -111,6 +111,19 @@ TEST_F(UpgradeScreensTest, YellowCatUnlockAndItsLockedTracks) {
     EXPECT_EQ(cat->level(4), 1);
 }
 
+// Opened from the map the cat screen turns to the yellow cat and a hand points at its unlock
+// button until the unlock is tried.
+TEST_F(UpgradeScreensTest, FromTheMapAHandPointsAtTheYellowCatsUnlock) {
+    CMyCatLayer* cat = open(CMyCatLayer::createCatLayer(true));
+    ASSERT_NE(cat->getChildByTag(123), nullptr);
+    setZuan(30);
+    cat->unlockHuangCat();
+    EXPECT_EQ(cat->getChildByTag(123), nullptr);
+
+    CMyCatLayer* again = open(CMyCatLayer::createCatLayer(true));
+    EXPECT_EQ(again->getChildByTag(123), nullptr) << "no unlock button, no hand";
+}
+
 TEST_F(UpgradeScreensTest, CannonGradeCaps) {
     struct Case {
         int grade, track, from;
