@@ -1,6 +1,7 @@
 #include "engine/render/RegionCull.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/FrameDamage.h"
 
@@ -13,6 +14,11 @@ using Step = Renderer::Step;
 // Every opaque picture cuts what is still uncovered into more pieces; past this many, later pictures
 // hide nothing more (drawing more than needed only costs time).
 constexpr std::size_t kMaxUncovered = 48;
+// A batch whose visible parts lie far apart (a picture under the whole screen seen at two edges) is
+// drawn once for each group of them: a draw costs the software renderer a change of state, about what
+// shading this much (design points) does, so groups closer than that are one.
+constexpr std::size_t kMaxDrawAreas = 3;
+constexpr double kDrawCost = 6000;
 
 // Closed: rectangles that only touch count, so nothing that might reach a pixel centre is dropped.
 bool overlaps(const Rect& a, const Rect& b) {
@@ -36,7 +42,7 @@ bool canHide(const Step& s) {
 
 }  // namespace
 
-void RegionCull::prepare(const std::vector<Step>& steps, float pixel) {
+void RegionCull::prepare(const std::vector<Step>& steps) {
     steps_ = &steps;
     info_.assign(steps.size(), StepInfo{});
     pieceBounds_.clear();
@@ -60,7 +66,8 @@ void RegionCull::prepare(const std::vector<Step>& steps, float pixel) {
         }
         in.pieces = pieceBounds_.size() - in.firstPiece;
         in.firstOpaque = opaque_.size();
-        if (canHide(s)) opaqueCover(s, pixel, opaque_);
+        // Every pixel it draws is opaque: its texels and those bilinear filtering reaches are.
+        if (canHide(s)) opaqueCover(s, 0, opaque_);
         in.opaques = opaque_.size() - in.firstOpaque;
     }
 }
@@ -68,9 +75,12 @@ void RegionCull::prepare(const std::vector<Step>& steps, float pixel) {
 void RegionCull::cull(const Rect& region, float pixel) {
     const std::vector<Step>& steps = *steps_;
     keep_.assign(steps.size(), Keep::None);
-    area_.assign(steps.size(), Rect());
+    if (areas_.size() < steps.size()) areas_.resize(steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) areas_[k].clear();
     if (reduced_.size() < steps.size()) reduced_.resize(steps.size());
     // Only pixel centres are drawn: what covers the region's centres covers the region.
+    origin_ = region.origin;
+    pixel_ = pixel;
     uncovered_.assign(1, inset(region, 0.45f * pixel));
     // A centre right on a picture's edge may fall either side of it: count it uncovered.
     const float edge = 0.01f * pixel;
@@ -98,6 +108,33 @@ Rect RegionCull::boundsWithin(const Rect& limit, bool clip) const {
     return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect(limit.origin, Size());
 }
 
+Rect RegionCull::toPixels(const Rect& r) const {
+    if (pixel_ <= 0) return r;
+    const float x0 = origin_.x + std::floor((r.getMinX() - origin_.x) / pixel_) * pixel_;
+    const float y0 = origin_.y + std::floor((r.getMinY() - origin_.y) / pixel_) * pixel_;
+    const float x1 = origin_.x + std::ceil((r.getMaxX() - origin_.x) / pixel_) * pixel_;
+    const float y1 = origin_.y + std::ceil((r.getMaxY() - origin_.y) / pixel_) * pixel_;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RegionCull::gatherAreas(std::size_t k) {
+    const Rect& limit = (*steps_)[k].bounds;
+    DamageRects groups(kMaxDrawAreas, kDrawCost);
+    for (const Rect& u : uncovered_)
+        if (overlaps(u, limit)) groups.add(toPixels(intersection(u, limit)));
+    // Whole pixels, and none drawn twice: a blended picture must not be.
+    std::vector<Rect>& out = areas_[k];
+    out = groups.rects();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (std::size_t j = i + 1; j < out.size(); ++j) {
+            const Rect both = intersection(out[i], out[j]);
+            if (both.size.width <= 0 || both.size.height <= 0) continue;
+            out[i] = out[i].unionWith(out[j]);
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;  // the grown one may reach those already passed
+        }
+}
+
 void RegionCull::keepReaching(std::size_t k) {
     const Step& s = (*steps_)[k];
     const StepInfo& in = info_[k];
@@ -109,7 +146,7 @@ void RegionCull::keepReaching(std::size_t k) {
     // A stencil mask is never cut: the content it clips is tested against it pixel by pixel.
     if (s.batch.clip.writingStencil) {
         keep_[k] = Keep::Whole;
-        area_[k] = boundsWithin(s.bounds, true);
+        gatherAreas(k);
         return;
     }
     if (!reaches(s.bounds)) return;
@@ -119,7 +156,7 @@ void RegionCull::keepReaching(std::size_t k) {
         if (reaches(pieceBounds_[in.firstPiece + p])) pieceKept_[p] = 1, ++kept;
     if (kept == 0) return;
     keep_[k] = kept == in.pieces ? Keep::Whole : Keep::Part;
-    area_[k] = boundsWithin(s.bounds, true);
+    gatherAreas(k);
     if (keep_[k] == Keep::Part) buildReduced(k);
 }
 
@@ -150,7 +187,18 @@ void RegionCull::hide(const Rect& opaque) {
     if (uncovered_.size() > kMaxUncovered || opaque.size.width <= 0 || opaque.size.height <= 0) return;
     scratch_.clear();
     for (const Rect& u : uncovered_) subtractRect(u, opaque, scratch_);
-    uncovered_.swap(scratch_);
+    uncovered_.clear();
+    for (const Rect& piece : scratch_)
+        if (holdsPixelCentre(piece)) uncovered_.push_back(piece);
+}
+
+bool RegionCull::holdsPixelCentre(const Rect& piece) const {
+    if (pixel_ <= 0) return piece.size.width > 0 && piece.size.height > 0;
+    // Centres lie half a pixel in from the region's corner (a pixel corner), a pixel apart.
+    auto holds = [&](float lo, float hi, float from) {
+        return std::floor((hi - from) / pixel_ - 0.5f) >= std::ceil((lo - from) / pixel_ - 0.5f);
+    };
+    return holds(piece.getMinX(), piece.getMaxX(), origin_.x) && holds(piece.getMinY(), piece.getMaxY(), origin_.y);
 }
 
 const Batch* RegionCull::batch(std::size_t k) const {

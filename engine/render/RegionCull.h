@@ -15,8 +15,8 @@ namespace eng {
 class RegionCull {
 public:
     // Once per frame, before the regions: where every triangle (or quad) can draw, and which
-    // rectangles each step paints opaque (`pixel`: design points a target pixel spans).
-    void prepare(const std::vector<Renderer::Step>& steps, float pixel);
+    // rectangles each step paints opaque.
+    void prepare(const std::vector<Renderer::Step>& steps);
     // The region as it will be drawn (whole target pixels); `pixel`: design points a pixel spans.
     void cull(const Rect& region, float pixel);
 
@@ -27,8 +27,9 @@ public:
     // What submit step k draws there: null for nothing, else its own batch or a reduced copy (valid
     // until the next cull).
     const Batch* batch(std::size_t k) const;
-    // Where it can still be seen (pixel centres), when it draws.
-    Rect drawArea(std::size_t k) const { return k < area_.size() ? area_[k] : Rect(); }
+    // Where it can still be seen, when it draws: a few rectangles of whole pixels, none overlapping;
+    // it is drawn once in each.
+    const std::vector<Rect>& drawAreas(std::size_t k) const { return areas_[k]; }
 
 private:
     enum class Keep : uint8_t { None, Whole, Part };
@@ -41,8 +42,14 @@ private:
     void keepReaching(std::size_t k);
     void buildReduced(std::size_t k);
     void hide(const Rect& opaque);
+    // Whether a pixel's centre lies in the piece (what holds none needs nothing drawn).
+    bool holdsPixelCentre(const Rect& piece) const;
     // The bounds of what is still uncovered (within `limit` when clipping), else an empty rectangle.
     Rect boundsWithin(const Rect& limit, bool clip) const;
+    // Where step k draws: what is still uncovered of its bounds, in a few groups.
+    void gatherAreas(std::size_t k);
+    // Grown to whole pixels of the region's grid.
+    Rect toPixels(const Rect& r) const;
 
     const std::vector<Renderer::Step>* steps_ = nullptr;
     std::vector<StepInfo> info_;
@@ -50,10 +57,12 @@ private:
     // Per region.
     std::vector<Rect> uncovered_, scratch_;
     std::vector<Keep> keep_;
-    std::vector<Rect> area_;
+    std::vector<std::vector<Rect>> areas_;
     std::vector<char> pieceKept_;
     std::vector<Batch> reduced_;
     std::vector<int32_t> remap_;
+    Vec2 origin_;
+    float pixel_ = 0;
     Rect clearArea_;
     bool covered_ = false;
 };

@@ -174,7 +174,7 @@ bool Renderer::drawKeptFrame() {
     }
     // What changed is hidden everywhere: the target already shows this frame.
     if (damage.rects.empty()) return false;
-    cull_->prepare(steps_, pixelSize());
+    cull_->prepare(steps_);
     for (const Rect& wanted : damage.rects) {
         const Rect region = snapToPixels(wanted);
         cull_->cull(region, pixelSize());
@@ -188,10 +188,12 @@ bool Renderer::drawKeptFrame() {
             }
             const Batch* drawn = cull_->batch(k);
             if (!drawn) continue;
-            const Rect area = snapToPixels(cull_->drawArea(k));
-            drawOnlyIn(area);
-            if (!drawn->clip.writingStencil) lastFrameDrawnFill_ += batchArea(*drawn, intersect(step.bounds, area));
-            submit(*drawn);
+            for (const Rect& where : cull_->drawAreas(k)) {
+                const Rect area = snapToPixels(where);
+                drawOnlyIn(area);
+                if (!drawn->clip.writingStencil) lastFrameDrawnFill_ += batchArea(*drawn, intersect(step.bounds, area));
+                submit(*drawn);
+            }
         }
     }
     finishFrame();
