@@ -41,6 +41,8 @@ Viewport fitDesignViewport(int w, int h) {
 
 int softwareRasterThreadsFor(int w, int h) {
     const long long pixels = static_cast<long long>(std::max(w, 1)) * std::max(h, 1);
+    // Below half a megapixel handing the work to threads costs more than it saves.
+    if (pixels < 500'000) return 0;
     return static_cast<int>(std::clamp((pixels + 249'999) / 250'000, 2LL, 8LL));
 }
 
@@ -73,7 +75,7 @@ bool SdlHost::open(const HostOptions& o) {
     if (window_) return true;
     // Read when the driver starts; other drivers ignore it.
     const int rasterThreads = o.softwareRasterThreads < 0 ? softwareRasterThreadsFor(o.width, o.height) : o.softwareRasterThreads;
-    if (rasterThreads > 0) setenv("LP_NUM_THREADS", std::to_string(rasterThreads).c_str(), 0);
+    if (rasterThreads >= 0) setenv("LP_NUM_THREADS", std::to_string(rasterThreads).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logError("host: cannot start SDL video: %s", SDL_GetError());
         return false;

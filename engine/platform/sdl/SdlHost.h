@@ -29,7 +29,7 @@ struct HostOptions {
     bool reportStats = false;
     // Threads Mesa's software rasteriser may use (LP_NUM_THREADS, unless the environment sets it):
     // every presented frame wakes and waits for all of them. -1: by the window's size (see
-    // softwareRasterThreadsFor); 0: the driver's choice, one a core.
+    // softwareRasterThreadsFor); 0: none, the drawing thread rasterises.
     int softwareRasterThreads = -1;
 };
 
@@ -53,8 +53,8 @@ struct Viewport {
 };
 Viewport fitDesignViewport(int drawableWidth, int drawableHeight);
 
-// Rasteriser threads for a window of w x h: one a quarter megapixel (a whole frame then draws in about
-// 5 ms on one core of this decade), at least two, at most eight.
+// Rasteriser threads for a window of w x h: none below half a megapixel (a whole 480 x 720 frame draws
+// in about 9 ms on the drawing thread), else one a quarter megapixel, at least two, at most eight.
 int softwareRasterThreadsFor(int width, int height);
 
 class SdlHost {
