@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/Presenter.h"
 
 #include <EGL/egl.h>
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -141,6 +142,9 @@ double Presenter::present(const std::vector<PixelRect>& changed, int w, int h) {
             break;
         case Method::Swap: break;
     }
+    // A pixel buffer's swap finishes nothing: its frames would pile up in the driver and be drawn in a
+    // burst, late, every few frames. Finish each now (a window's swap does it anyway).
+    glFlush();
     SDL_GL_SwapWindow(window_);
     return 1;
 }
