@@ -10,6 +10,12 @@ Rect Rect::unionWith(const Rect& r) const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+Rect Rect::intersectionWith(const Rect& r) const {
+    float minX = std::max(getMinX(), r.getMinX()), minY = std::max(getMinY(), r.getMinY());
+    float maxX = std::min(getMaxX(), r.getMaxX()), maxY = std::min(getMaxY(), r.getMaxY());
+    return {minX, minY, std::max(0.f, maxX - minX), std::max(0.f, maxY - minY)};
+}
+
 Affine Affine::inverse() const {
     float det = a * d - b * c;
     if (det == 0) return identity();

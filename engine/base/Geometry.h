@@ -66,6 +66,8 @@ struct Rect {
                  r.getMaxY() < getMinY());
     }
     Rect unionWith(const Rect& r) const;
+    // The part both hold; without one, an empty rectangle where they come closest.
+    Rect intersectionWith(const Rect& r) const;
     constexpr bool operator==(const Rect& r) const { return origin == r.origin && size == r.size; }
 };
 

@@ -27,12 +27,6 @@ bool contains(const Rect& outer, const Rect& r) {
            r.getMaxY() <= outer.getMaxY();
 }
 
-Rect clipTo(const Rect& r, const Rect& limit) {
-    float x0 = std::max(r.getMinX(), limit.getMinX()), y0 = std::max(r.getMinY(), limit.getMinY());
-    float x1 = std::min(r.getMaxX(), limit.getMaxX()), y1 = std::min(r.getMaxY(), limit.getMaxY());
-    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
 // Longest common subsequence of a[0..n) and b[0..m) under `same`; marks the kept items. Tables beyond
 // kMaxCells are not built: nothing is kept then.
 constexpr std::size_t kMaxCells = 1 << 18;
@@ -99,7 +93,7 @@ struct Comparison {
             x0 = std::min(x0, tri.v[k]->pos.x), x1 = std::max(x1, tri.v[k]->pos.x);
             y0 = std::min(y0, tri.v[k]->pos.y), y1 = std::max(y1, tri.v[k]->pos.y);
         }
-        Rect r = clipTo({x0, y0, x1 - x0, y1 - y0}, s.bounds);
+        Rect r = Rect(x0, y0, x1 - x0, y1 - y0).intersectionWith(s.bounds);
         if (r.size.width > 0 && r.size.height > 0)
             damaged.push_back({r, older, static_cast<std::size_t>(&s - (older ? before : after))});
     }
@@ -211,7 +205,7 @@ Rect insetOuterSides(const Rect& r, const std::vector<Rect>& all, float by) {
 
 // Below, above, left and right of the cut.
 void subtractRect(const Rect& area, const Rect& cut, std::vector<Rect>& out) {
-    const Rect in = clipTo(area, cut);
+    const Rect in = area.intersectionWith(cut);
     if (in.size.width <= 0 || in.size.height <= 0) {
         out.push_back(area);
         return;
@@ -244,11 +238,13 @@ void opaqueRectangles(const Batch& b, std::vector<Rect>& out) {
 }
 
 void opaqueCover(const Step& s, float pixel, std::vector<Rect>& out) {
+    const Batch& b = s.batch;
+    if (s.kind != Step::Kind::Submit || b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) return;
     static thread_local std::vector<Rect> quads;
     quads.clear();
     opaqueRectangles(s.batch, quads);
     for (const Rect& q : quads) {
-        const Rect inner = clipTo(insetOuterSides(q, quads, pixel), s.bounds);
+        const Rect inner = insetOuterSides(q, quads, pixel).intersectionWith(s.bounds);
         if (inner.size.width > 0 && inner.size.height > 0) out.push_back(inner);
     }
 }
@@ -310,8 +306,6 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
         const std::size_t partner = static_cast<std::size_t>(pa.partner - before.data());
         const Comparison::Pairing& pb = c.pairsBefore[partner];
         if (pb.mixed || pb.partner != &after[k] || pb.matched != triangles(before[partner])) continue;
-        const Batch& b = after[k].batch;
-        if (b.clip.writingStencil || b.clip.stencilDepth > 0 || !blendsOver(b)) continue;
         Cover cover{partner, k, {}};
         opaqueCover(after[k], pixel, cover.rects);
         if (!cover.rects.empty()) covers.push_back(std::move(cover));
@@ -331,7 +325,7 @@ FrameDamage frameDamage(const std::vector<Step>& before, const std::vector<Step>
         for (const Rect& piece : pieces) rects.add(piece);
     }
     for (const Rect& r : rects.rects()) {
-        Rect cr = clipTo(r, screen);
+        Rect cr = r.intersectionWith(screen);
         if (cr.size.width > 0 && cr.size.height > 0) d.rects.push_back(cr);
     }
     return d;

@@ -32,7 +32,8 @@ void opaqueRectangles(const Batch& batch, std::vector<Rect>& out);
 
 // Where the step paints opaque colour whatever lies under it (appended to `out`): its opaque quads
 // less a pixel on the sides no other of them continues (the filtering blends a picture's edge with
-// what lies beside it in its sheet), within where it draws. The caller checks its blend and clip.
+// what lies beside it in its sheet), within where it draws. Nothing for a stencil mask, content under
+// a stencil test or a blend that lets what is under it show.
 void opaqueCover(const Renderer::Step& step, float pixel, std::vector<Rect>& out);
 
 // What of `area` lies outside `cut`, appended to `out`: up to four rectangles.

@@ -20,25 +20,7 @@ constexpr std::size_t kMaxUncovered = 48;
 constexpr std::size_t kMaxDrawAreas = 3;
 constexpr double kDrawCost = 6000;
 
-// Closed: rectangles that only touch count, so nothing that might reach a pixel centre is dropped.
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
-           b.getMinY() <= a.getMaxY();
-}
-
-Rect intersection(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
 Rect inset(const Rect& r, float by) { return {r.getMinX() + by, r.getMinY() + by, r.size.width - 2 * by, r.size.height - 2 * by}; }
-
-// What paints opaque colour whatever is under it: colour (not a mask), no stencil test, an "over" blend.
-bool canHide(const Step& s) {
-    const Batch& b = s.batch;
-    return !b.clip.writingStencil && b.clip.stencilDepth == 0 && blendsOver(b);
-}
 
 }  // namespace
 
@@ -67,7 +49,7 @@ void RegionCull::prepare(const std::vector<Step>& steps) {
         in.pieces = pieceBounds_.size() - in.firstPiece;
         in.firstOpaque = opaque_.size();
         // Every pixel it draws is opaque: its texels and those bilinear filtering reaches are.
-        if (canHide(s)) opaqueCover(s, 0, opaque_);
+        opaqueCover(s, 0, opaque_);
         in.opaques = opaque_.size() - in.firstOpaque;
     }
 }
@@ -91,21 +73,14 @@ void RegionCull::cull(const Rect& region, float pixel) {
         for (std::size_t o = in.firstOpaque; o < in.firstOpaque + in.opaques; ++o) hide(inset(opaque_[o], edge));
     }
     covered_ = uncovered_.empty();
-    clearArea_ = boundsWithin(Rect(region.origin, Size()), false);
+    clearArea_ = uncoveredBounds();
 }
 
-Rect RegionCull::boundsWithin(const Rect& limit, bool clip) const {
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (const Rect& u : uncovered_) {
-        if (clip && !overlaps(u, limit)) continue;
-        const Rect r = clip ? intersection(u, limit) : u;
-        if (!any) x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
-        x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
-        x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
-        any = true;
-    }
-    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect(limit.origin, Size());
+Rect RegionCull::uncoveredBounds() const {
+    if (uncovered_.empty()) return {};
+    Rect all = uncovered_[0];
+    for (const Rect& u : uncovered_) all = all.unionWith(u);
+    return all;
 }
 
 Rect RegionCull::toPixels(const Rect& r) const {
@@ -121,13 +96,13 @@ void RegionCull::gatherAreas(std::size_t k) {
     const Rect& limit = (*steps_)[k].bounds;
     DamageRects groups(kMaxDrawAreas, kDrawCost);
     for (const Rect& u : uncovered_)
-        if (overlaps(u, limit)) groups.add(toPixels(intersection(u, limit)));
+        if (u.intersectsRect(limit)) groups.add(toPixels(u.intersectionWith(limit)));
     // Whole pixels, and none drawn twice: a blended picture must not be.
     std::vector<Rect>& out = areas_[k];
     out = groups.rects();
     for (std::size_t i = 0; i < out.size(); ++i)
         for (std::size_t j = i + 1; j < out.size(); ++j) {
-            const Rect both = intersection(out[i], out[j]);
+            const Rect both = out[i].intersectionWith(out[j]);
             if (both.size.width <= 0 || both.size.height <= 0) continue;
             out[i] = out[i].unionWith(out[j]);
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
@@ -140,7 +115,7 @@ void RegionCull::keepReaching(std::size_t k) {
     const StepInfo& in = info_[k];
     auto reaches = [&](const Rect& r) {
         for (const Rect& u : uncovered_)
-            if (overlaps(r, u)) return true;
+            if (r.intersectsRect(u)) return true;  // touching counts: it might reach a pixel centre
         return false;
     };
     // A stencil mask is never cut: the content it clips is tested against it pixel by pixel.

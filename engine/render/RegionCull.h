@@ -44,8 +44,8 @@ private:
     void hide(const Rect& opaque);
     // Whether a pixel's centre lies in the piece (what holds none needs nothing drawn).
     bool holdsPixelCentre(const Rect& piece) const;
-    // The bounds of what is still uncovered (within `limit` when clipping), else an empty rectangle.
-    Rect boundsWithin(const Rect& limit, bool clip) const;
+    // The bounds of what is still uncovered (empty when nothing is).
+    Rect uncoveredBounds() const;
     // Where step k draws: what is still uncovered of its bounds, in a few groups.
     void gatherAreas(std::size_t k);
     // Grown to whole pixels of the region's grid.

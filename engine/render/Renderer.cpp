@@ -65,12 +65,6 @@ bool sameRect(const Rect& a, const Rect& b) {
 
 bool sameColour(const Color4F& a, const Color4F& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-    float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
 Rect screenRect() {
     const Size win = Director::getInstance()->getWinSize();
     return {0, 0, win.width, win.height};
@@ -191,7 +185,7 @@ bool Renderer::drawKeptFrame() {
             for (const Rect& where : cull_->drawAreas(k)) {
                 const Rect area = snapToPixels(where);
                 drawOnlyIn(area);
-                if (!drawn->clip.writingStencil) lastFrameDrawnFill_ += batchArea(*drawn, intersect(step.bounds, area));
+                if (!drawn->clip.writingStencil) lastFrameDrawnFill_ += batchArea(*drawn, step.bounds.intersectionWith(area));
                 submit(*drawn);
             }
         }
@@ -235,7 +229,7 @@ bool Renderer::Step::operator==(const Step& o) const {
 void Renderer::doSubmit(const Batch& batch) {
     // Fill: the area of every triangle inside the screen (and the scissor), in design points.
     Rect visible = screenRect();
-    if (batch.clip.scissor) visible = intersect(visible, batch.clip.scissorRect);
+    if (batch.clip.scissor) visible = visible.intersectionWith(batch.clip.scissorRect);
     if (!batch.clip.writingStencil) frameFill_ += batchArea(batch, visible);
     if (!skipUnchanged_) {
         submit(batch);
@@ -247,7 +241,7 @@ void Renderer::doSubmit(const Batch& batch) {
     s.textureStamp = batch.texture ? batch.texture->contentStamp() : 0;
     Rect box = {batch.vertices[0].pos, Size()};
     for (const Vertex& v : batch.vertices) box = box.unionWith({v.pos, Size()});
-    s.bounds = intersect(box, visible);
+    s.bounds = box.intersectionWith(visible);
     steps_.push_back(std::move(s));
 }
 
@@ -345,7 +339,7 @@ void Renderer::drawQuad(Texture2D* tex, const Vertex quad[4], BlendFunc blend) {
 
 void Renderer::pushScissor(const Rect& world) {
     flush();
-    Rect r = scissors_.empty() ? world : intersect(scissors_.back(), world);
+    Rect r = scissors_.empty() ? world : scissors_.back().intersectionWith(world);
     scissors_.push_back(r);
     doScissor(true, r);
 }

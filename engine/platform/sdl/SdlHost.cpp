@@ -116,12 +116,6 @@ bool SdlHost::open(const HostOptions& o) {
     paced_ = o.paced;
     reportStats_ = o.reportStats;
     updateViewport();
-    // Typed text reaches a text field only while one is attached to the input method.
-    SDL_StopTextInput();
-    TextInput::instance().setKeyboardHook([](bool shown) {
-        if (shown) SDL_StartTextInput();
-        else SDL_StopTextInput();
-    });
     return true;
 }
 
